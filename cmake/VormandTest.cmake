@@ -1,0 +1,21 @@
+include(GoogleTest)
+
+set(VORMAND_SANDBOX ${CMAKE_SOURCE_DIR}/tests/sandbox/vormand-sandbox)
+
+# A GoogleTest binary whose every case runs on its own in the test sandbox.
+#   vormand_add_gtest(NAME n SOURCES a.cpp ... LIBS lib ... [TIMEOUT s])
+function(vormand_add_gtest)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 60)
+    endif()
+    add_executable(${T_NAME} ${T_SOURCES})
+    vormand_warnings(${T_NAME})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vormand::test_support GTest::gmock)
+    set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR ${VORMAND_SANDBOX})
+    gtest_discover_tests(${T_NAME}
+        DISCOVERY_MODE PRE_TEST
+        TEST_PREFIX "${T_NAME}."
+        PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT}
+                   ENVIRONMENT "VORMAND_SANDBOX_KEEP=${CMAKE_SOURCE_DIR}:${CMAKE_BINARY_DIR}")
+endfunction()

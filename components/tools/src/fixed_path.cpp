@@ -1,0 +1,26 @@
+#include "tools/fixed_path.h"
+
+#include <cstdlib>
+
+namespace tools {
+namespace {
+
+const std::string& appliance_root() {
+    static const std::string root = [] {
+        const char* value = std::getenv("VORMAND_ROOT");
+        std::string text = value != nullptr ? value : "";
+        while (text.size() > 1 && text.back() == '/') text.pop_back();
+        return text;
+    }();
+    return root;
+}
+
+}  // namespace
+
+std::string fixed_path(std::string_view path) {
+    const std::string& root = appliance_root();
+    if (root.empty() || !path.starts_with('/')) return std::string(path);
+    return root + std::string(path);
+}
+
+}  // namespace tools

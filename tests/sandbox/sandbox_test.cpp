@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "test_support/sandbox.h"
+
+namespace {
+
+using test_support::fake_calls;
+
+TEST(Sandbox, DangerousToolsReachOnlyTheFakes) {
+    ASSERT_EQ(std::system("pkill -f sshd"), 0);
+    ASSERT_EQ(std::system("reboot"), 0);
+    ASSERT_EQ(std::system("systemctl stop ssh.service"), 0);
+    EXPECT_EQ(fake_calls(),
+              (std::vector<std::string>{"pkill -f sshd", "reboot", "systemctl stop ssh.service"}));
+}
+
+TEST(Sandbox, FakesAnswerWhatTheTestSets) {
+    test_support::set_fake_status("dpkg", 3);
+    test_support::set_fake_stdout("dpkg", "Version: 2.1.0\n");
+    FILE* out = popen("dpkg -s corvane", "r");
+    ASSERT_NE(out, nullptr);
+    char line[64] = {};
+    ASSERT_NE(fgets(line, sizeof line, out), nullptr);
+    EXPECT_STREQ(line, "Version: 2.1.0\n");
+    int status = pclose(out);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
+TEST(Sandbox, RunsAsInitOfAPrivatePidNamespaceWithPrivateTmp) {
+    EXPECT_EQ(getppid(), 1) << "the sandbox's shell is the only process above the test";
+    struct stat shm {};
+    ASSERT_EQ(stat("/dev/shm", &shm), 0);
+    std::ofstream("/tmp/sandbox-probe") << "x";
+    EXPECT_TRUE(std::filesystem::exists("/tmp/sandbox-probe"));
+    EXPECT_TRUE(test_support::root().string().starts_with("/tmp/"));
+    EXPECT_TRUE(std::filesystem::is_directory(test_support::root()));
+}
+
+TEST(Sandbox, NetworkHasOnlyLoopback) {
+    std::ifstream dev("/proc/net/dev");
+    std::string text((std::istreambuf_iterator<char>(dev)), {});
+    int interfaces = 0;
+    for (size_t at = text.find(':'); at != std::string::npos; at = text.find(':', at + 1)) ++interfaces;
+    EXPECT_EQ(interfaces, 1) << text;
+    EXPECT_NE(text.find("lo:"), std::string::npos);
+}
+
+}  // namespace

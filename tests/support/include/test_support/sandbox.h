@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a test sees of the sandbox it runs in: the fresh appliance root and the recording tool fakes.
+namespace test_support {
+
+// The appliance root of this test (VORMAND_ROOT).
+std::filesystem::path root();
+
+// A fixed appliance path as the program under test resolves it, e.g. in_root("/etc/kvm/lumeno.toml").
+std::filesystem::path in_root(std::string_view fixed);
+
+// Writes a file, creating its directories.
+void write_file(const std::filesystem::path& path, std::string_view content);
+std::string read_file(const std::filesystem::path& path);
+
+// The calls of the tool fakes so far, one line each: the tool's name, then its arguments, blank-separated.
+std::vector<std::string> fake_calls();
+std::vector<std::string> fake_calls(std::string_view tool);
+
+// What a fake answers from now on.
+void set_fake_status(std::string_view tool, int status);
+void set_fake_stdout(std::string_view tool, std::string_view text);
+
+// Installs an executable script under the fakes' directory (so first on PATH) in place of a tool.
+void install_fake_script(std::string_view tool, std::string_view script);
+
+}  // namespace test_support
