@@ -17,7 +17,9 @@ if(GIT_FOUND)
         endif()
     endif()
 endif()
-string(TIMESTAMP VORMAND_BUILD_TIME "%Y-%m-%dT%H" UTC)
+# One time stamp: to the second for vidaxo, to the hour for lumeno.
+string(TIMESTAMP VORMAND_BUILD_DATE_TIME "%Y-%m-%dT%H:%M:%S" UTC)
+string(SUBSTRING "${VORMAND_BUILD_DATE_TIME}" 0 13 VORMAND_BUILD_TIME)
 set(VORMAND_BUILD_FLAVOUR "normal")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_info.h.in ${CMAKE_BINARY_DIR}/generated/build_info.h @ONLY)
