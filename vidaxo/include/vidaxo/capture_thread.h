@@ -1,0 +1,20 @@
+#pragma once
+
+#include <sys/epoll.h>
+
+#include <array>
+#include <memory>
+#include <thread>
+
+#include "vidaxo/ax_vin_data.h"
+
+namespace vidaxo {
+
+inline constexpr int capture_max_events = 10;
+using CaptureEvents = std::array<epoll_event, capture_max_events>;
+
+// Starts the capture thread over main's epoll instance (watching the listening socket), event array and
+// shared record, which must outlive it. It runs until the run flag is cleared, checking it every 200 ms.
+std::thread start_capture_thread(int& epoll_fd, CaptureEvents& events, std::shared_ptr<_ax_vin_data_t>& data);
+
+}  // namespace vidaxo

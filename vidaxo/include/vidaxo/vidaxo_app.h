@@ -1,0 +1,12 @@
+#pragma once
+
+#include "vidaxo/sleeper.h"
+
+namespace vidaxo {
+
+// vidaxo's start-up, serving and stop; answers the exit code: 0 after help, version or an orderly stop,
+// 1 for a command line or configuration that cannot be used, -1 when a set-up step fails. The waits for
+// the bridge and the SoC's modules pass time through sleep.
+int run_vidaxo(int argc, const char* const* argv, const Sleeper& sleep = real_sleep);
+
+}  // namespace vidaxo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The built vidaxo program, run as a child of the test with its standard output and error in files.
+class VidaxoProcess {
+  public:
+    explicit VidaxoProcess(const std::vector<std::string>& args);
+    // Kills a child that is still running.
+    ~VidaxoProcess();
+    VidaxoProcess(const VidaxoProcess&) = delete;
+    VidaxoProcess& operator=(const VidaxoProcess&) = delete;
+
+    void send(int sig) const;
+    // The exit status (0 ... 255), or minus the signal that ended it; nothing while it still runs.
+    std::optional<int> wait_exit(std::chrono::milliseconds timeout);
+    std::string out() const;
+    std::string err() const;
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::string out_file_;
+    std::string err_file_;
+};
+
+// Polls the condition every 10 ms until it holds or the time is up.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+// True when a client can connect to the stream socket at path.
+bool accepts_connections(const std::string& path);
