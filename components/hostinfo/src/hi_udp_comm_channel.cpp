@@ -5,15 +5,12 @@
 #include <asio/socket_base.hpp>
 #include <asio/system_error.hpp>
 #include <chrono>
-#include <string>
 
 namespace {
 
-// What the host agent sees as proof that the appliance listens.
-const std::string& heartbeat() {
-    static const std::string reply = "HB";
-    return reply;
-}
+// What the host agent sees as proof that the appliance listens. Constant data, so a datagram handled
+// while the program's statics are destroyed at exit still has it.
+constexpr char heartbeat[] = {'H', 'B'};
 
 // A receive error that persists would otherwise re-arm at full speed and spin a core.
 constexpr auto receive_retry_delay = std::chrono::milliseconds(100);
@@ -89,7 +86,7 @@ void HIUDPCommChannel::on_received(const std::error_code& error, std::size_t siz
             received_.assign(rx_buffer_.begin(), rx_buffer_.begin() + static_cast<std::ptrdiff_t>(size));
             has_new_ = true;
         }
-        socket_.async_send_to(asio::buffer(heartbeat()), sender_, [](const std::error_code&, std::size_t) {});
+        socket_.async_send_to(asio::buffer(heartbeat), sender_, [](const std::error_code&, std::size_t) {});
     }
     arm_receive();
 }
