@@ -16,7 +16,8 @@
 
 namespace {
 
-// The address of the appliance's own access point, which is no station address.
+// The appliance's own access-point address, which is no station address. Matched whole: a station may well
+// have 192.168.12.10 on the user's network.
 constexpr std::string_view access_point_address = "192.168.12.1";
 
 // What an interface's addresses tell about one class of interfaces.
