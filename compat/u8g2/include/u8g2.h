@@ -84,7 +84,7 @@ extern const u8g2_cb_t u8g2_cb_r2;
 void u8g2_Setup_ssd1312_i2c_128x64_noname_f(u8g2_t* u8g2, const u8g2_cb_t* rotation, u8x8_msg_cb byte_cb,
                                             u8x8_msg_cb gpio_and_delay_cb);
 
-#define u8g2_GetU8x8(u8g2) ((u8x8_t*)(u8g2))
+#define u8g2_GetU8x8(u8g2) (&(u8g2)->u8x8)
 #define u8g2_SetUserPtr(u8g2, p) (u8g2_GetU8x8(u8g2)->user_ptr = (p))
 #define u8g2_GetUserPtr(u8g2) (u8g2_GetU8x8(u8g2)->user_ptr)
 #define u8g2_InitDisplay(u8g2) u8x8_InitDisplay(u8g2_GetU8x8(u8g2))
