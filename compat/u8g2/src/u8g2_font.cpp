@@ -180,6 +180,7 @@ void for_each_code_latin1(const char* text, Visit visit) {
 // bitmap) and the first glyph's positive x offset added.
 template <typename ForEachCode>
 u8g2_uint_t text_width(const u8g2_t* u8g2, const char* text, ForEachCode for_each_code) {
+    if (text == nullptr) return 0;
     int width = 0;
     bool first = true;
     int first_x_offset = 0;
@@ -201,6 +202,7 @@ u8g2_uint_t text_width(const u8g2_t* u8g2, const char* text, ForEachCode for_eac
 template <typename ForEachCode>
 u8g2_uint_t draw_text(u8g2_t* u8g2, u8g2_uint_t x, u8g2_uint_t y, const char* text,
                       ForEachCode for_each_code) {
+    if (text == nullptr) return 0;
     int pen = coordinate(x);
     const int baseline = coordinate(y) + vertical_reference(u8g2);
     int advance = 0;

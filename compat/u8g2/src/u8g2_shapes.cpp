@@ -122,6 +122,7 @@ void u8g2_DrawCircle(u8g2_t* u8g2, u8g2_uint_t x0, u8g2_uint_t y0, u8g2_uint_t r
 
 void u8g2_DrawXBM(u8g2_t* u8g2, u8g2_uint_t x, u8g2_uint_t y, u8g2_uint_t w, u8g2_uint_t h,
                   const uint8_t* bitmap) {
+    if (bitmap == nullptr) return;
     const int left = coordinate(x);
     const int top = coordinate(y);
     const size_t row_bytes = (size_t{w} + 7) / 8;

@@ -180,4 +180,15 @@ TEST_F(CanvasTest, MissingCodesDrawNothingAndDoNotAdvance) {
     EXPECT_EQ(u8g2_DrawStr(&u8g2, 0, 60, "\xe2\x82\xac"), 12);
 }
 
+TEST_F(CanvasTest, NullTextAndBitmapsDrawNothing) {
+    u8g2_SetFont(&u8g2, vormand_font_6x13_tf);
+    EXPECT_EQ(u8g2_DrawStr(&u8g2, 0, 20, nullptr), 0);
+    EXPECT_EQ(u8g2_DrawUTF8(&u8g2, 0, 20, nullptr), 0);
+    EXPECT_EQ(u8g2_GetStrWidth(&u8g2, nullptr), 0);
+    u8g2_DrawXBM(&u8g2, 0, 0, 8, 8, nullptr);
+    u8g2_SetFont(&u8g2, nullptr);
+    EXPECT_EQ(u8g2_DrawStr(&u8g2, 0, 20, "A"), 0);
+    EXPECT_TRUE(lit_pixels().empty());
+}
+
 }  // namespace
