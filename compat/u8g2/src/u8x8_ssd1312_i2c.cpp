@@ -81,22 +81,22 @@ void u8x8_InitDisplay(u8x8_t* u8x8) {
         u8g2_impl::gpio_message(u8x8, U8X8_MSG_GPIO_RESET, level);
         u8g2_impl::gpio_message(u8x8, U8X8_MSG_DELAY_MILLI, u8g2_impl::reset_delay_ms);
     }
-    for (auto command : {std::initializer_list<uint8_t>{0xae},
-                         {0xd5, 0x80},  // clock divide ratio and oscillator
-                         {0xa8, 0x3f},  // multiplex ratio: 64 rows
-                         {0xd3, 0x00},  // display offset
-                         {0x40},        // start line 0
-                         {0x8d, 0x14},  // charge pump on
-                         {0x20, 0x00},  // horizontal addressing
-                         {0xa1},        // segment remap
-                         {0xc0},        // COM scan direction
-                         {0xda, 0x12},  // COM pins
-                         {0x81, 0xcf},  // contrast
-                         {0xd9, 0xf1},  // pre-charge period
-                         {0xdb, 0x40},  // VCOMH deselect level
-                         {0x2e},        // scrolling off
-                         {0xa4},        // show the RAM
-                         {0xa6}}) {     // not inverted
+    for (auto command : {std::initializer_list<uint8_t>{0xae},  // display off
+                         {0xd5, 0x80},                          // clock divide ratio and oscillator
+                         {0xa8, 0x3f},                          // multiplex ratio: 64 rows
+                         {0xd3, 0x00},                          // display offset
+                         {0x40},                                // start line 0
+                         {0x8d, 0x14},                          // charge pump on
+                         {0x20, 0x00},                          // horizontal addressing
+                         {0xa1},                                // segment remap
+                         {0xc0},                                // COM scan direction
+                         {0xda, 0x12},                          // COM pins
+                         {0x81, 0xcf},                          // contrast
+                         {0xd9, 0xf1},                          // pre-charge period
+                         {0xdb, 0x40},                          // VCOMH deselect level
+                         {0x2e},                                // scrolling off
+                         {0xa4},                                // show the RAM
+                         {0xa6}}) {                             // not inverted
         send_command(u8x8, command);
     }
 }
