@@ -36,8 +36,7 @@ TEST_F(CanvasTest, SampleScreenPicture) {
 
     u8g2_SetFont(&u8g2, vormand_font_6x12_tf);
     const int line = u8g2_GetAscent(&u8g2) + 2;
-    const char* rows[][2] = {
-        {"E IP:", "192.168.1.20"}, {"RES:", "1920x1080"}, {"TYPE:", "H.264"}, {"STREAM:", "60 FPS"}};
+    const char* rows[][2] = {{"E IP:", "192.168.1.20"}, {"RES:", "1920x1080"}, {"STREAM:", "60 FPS"}};
     int y = 24;
     for (const auto& row : rows) {
         u8g2_DrawBox(&u8g2, 0, at(y), 4, at(line));
@@ -45,10 +44,10 @@ TEST_F(CanvasTest, SampleScreenPicture) {
         u8g2_DrawStr(&u8g2, at(128 - u8g2_GetStrWidth(&u8g2, row[1])), at(y), row[1]);
         y += 8;
     }
-    u8g2_DrawUTF8(&u8g2, 8, 56, "\xe2\x82\xac 5");
+    u8g2_DrawUTF8(&u8g2, 8, 52, "\xe2\x82\xac 5");
     u8g2_SetFont(&u8g2, vormand_font_7x13_tr);
-    u8g2_DrawStr(&u8g2, 60, 52, "Reset");
-    u8g2_DrawCircle(&u8g2, 104, 56, 4, U8G2_DRAW_UPPER_RIGHT);
+    u8g2_DrawStr(&u8g2, 50, 50, "Reseting");
+    u8g2_DrawCircle(&u8g2, 114, 55, 4, U8G2_DRAW_UPPER_RIGHT);
 
     constexpr int scale = 4;
     constexpr int width = 128 * scale + 2;
