@@ -109,9 +109,9 @@ class LoopOutSequence : public testing::Test, protected PowerFiles {
             pollfd readable{fd, POLLIN, 0};
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (poll(&readable, 1, static_cast<int>(std::max(left.count(), 1L))) <= 0) continue;
-            char piece[64];
-            ssize_t got = read(fd, piece, sizeof piece);
-            if (got > 0) write.value.append(piece, static_cast<size_t>(got));
+            char chunk[64];
+            ssize_t got = read(fd, chunk, sizeof chunk);
+            if (got > 0) write.value.append(chunk, static_cast<size_t>(got));
             ended = got == 0;
         }
         close(fd);

@@ -2,7 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
+
+template <class Text>
+concept splittable = requires(Text&& ip) {
+    wifi::split_ipv4(std::forward<Text>(ip));
+};
+
+// The parts view into the argument, so a temporary text, whose views would dangle, does not compile.
+static_assert(!splittable<std::string>);
+static_assert(splittable<std::string&>);
+static_assert(splittable<const std::string&>);
+static_assert(splittable<std::string_view>);
+static_assert(splittable<const char*>);
 
 TEST(SplitIpv4, FourSegmentsSplitAfterTheSecondDot) {
     struct Case {

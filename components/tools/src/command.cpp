@@ -34,18 +34,18 @@ class FileDescriptor {
 };
 
 // Appends what one read gives; false at the end of the output or on an error other than EINTR.
-bool read_piece(int fd, std::string& output) {
-    char piece[2048];
-    ssize_t got = read(fd, piece, sizeof piece);
+bool read_chunk(int fd, std::string& output) {
+    char chunk[2048];
+    ssize_t got = read(fd, chunk, sizeof chunk);
     if (got > 0) {
-        output.append(piece, static_cast<size_t>(got));
+        output.append(chunk, static_cast<size_t>(got));
         return true;
     }
     return got < 0 && errno == EINTR;
 }
 
 void read_to_end(int fd, std::string& output) {
-    while (read_piece(fd, output)) {
+    while (read_chunk(fd, output)) {
     }
 }
 
@@ -64,7 +64,7 @@ void read_buffered(int fd, std::string& output) {
     if (ioctl(fd, FIONREAD, &left) != 0) return;
     while (left > 0) {
         size_t before = output.size();
-        if (!read_piece(fd, output)) return;
+        if (!read_chunk(fd, output)) return;
         left -= static_cast<int>(output.size() - before);
     }
 }
@@ -81,7 +81,7 @@ bool read_until_exit(int fd, pid_t child, std::string& output, int& status) {
             read_buffered(fd, output);
             return true;
         }
-        if (watched[0].revents != 0 && !read_piece(fd, output)) return false;
+        if (watched[0].revents != 0 && !read_chunk(fd, output)) return false;
     }
 }
 
