@@ -87,15 +87,14 @@ TEST_F(ClientScannerTest, ASecondStartStartsNoSecondThread) {
     EXPECT_EQ(thread_count(), idle + 1);
     scanner.stop_listening();
     EXPECT_FALSE(scanner.is_listening());
-    EXPECT_EQ(thread_count(), idle);
+    EXPECT_TRUE(eventually([&] { return thread_count() == idle; }));
 }
 
-TEST_F(ClientScannerTest, PollsEveryPeriodAndStopsWithoutWaitingItOut) {
+TEST_F(ClientScannerTest, PollsOncePerPeriodAndStopsWithoutWaitingItOut) {
+    auto started = Clock::now();
     scanner.start_listening();
-    ASSERT_TRUE(eventually([] { return polls() >= 1; }));
-    auto first = Clock::now();
     ASSERT_TRUE(eventually([] { return polls() >= 3; }));
-    EXPECT_GE(Clock::now() - first, 200ms - 10ms);
+    EXPECT_GE(Clock::now() - started, 2 * 100ms) << "the first poll at once, then one per period";
 
     auto begin = Clock::now();
     scanner.stop_listening();

@@ -49,13 +49,13 @@ void read_to_end(int fd, std::string& output) {
     }
 }
 
-// Whether the child has ended; reaps it then.
-bool reaped(pid_t child, int& status) {
+// The child's pid once it has ended (reaped then), 0 while it runs, -1 when it cannot be waited for.
+pid_t reap_if_ended(pid_t child, int& status) {
     pid_t done;
     do {
         done = waitpid(child, &status, WNOHANG);
     } while (done < 0 && errno == EINTR);
-    return done == child;
+    return done;
 }
 
 // Takes what the pipe holds at this moment, without waiting for more.
@@ -69,17 +69,21 @@ void read_buffered(int fd, std::string& output) {
     }
 }
 
-// Reads until the child has exited (true, child reaped) or the output ends (false). A pidfd wakes the
-// loop at the exit; without one it looks every 10 ms. The exit is checked before more output is read, so
-// a process left behind that keeps writing cannot hold the caller either.
+// Reads until the child has exited (true, child reaped), or until the output ends or the child cannot be
+// waited for (false). A pidfd wakes the loop at the exit; without one it looks every 10 ms. The exit is
+// checked before more output is read, so a process left behind that keeps writing cannot hold the caller.
 bool read_until_exit(int fd, pid_t child, std::string& output, int& status) {
     FileDescriptor exit_fd(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
     for (;;) {
         pollfd watched[2] = {{fd, POLLIN, 0}, {exit_fd.get(), POLLIN, 0}};
         if (poll(watched, 2, exit_fd.get() >= 0 ? -1 : 10) < 0 && errno != EINTR) return false;
-        if ((exit_fd.get() < 0 || watched[1].revents != 0) && reaped(child, status)) {
-            read_buffered(fd, output);
-            return true;
+        if (exit_fd.get() < 0 || watched[1].revents != 0) {
+            pid_t ended = reap_if_ended(child, status);
+            if (ended < 0) return false;
+            if (ended == child) {
+                read_buffered(fd, output);
+                return true;
+            }
         }
         if (watched[0].revents != 0 && !read_chunk(fd, output)) return false;
     }
