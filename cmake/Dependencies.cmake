@@ -16,9 +16,10 @@ pkg_check_modules(UNWIND REQUIRED IMPORTED_TARGET libunwind)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 
-# Standalone asio is header-only.
+# Standalone asio is header-only. It would detect aligned allocation only where a standard header came
+# first, so handlers allocated in one file and freed in another would mix new and free: fix it for all.
 add_library(vormand_asio INTERFACE)
-target_compile_definitions(vormand_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_compile_definitions(vormand_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_HAS_STD_ALIGNED_ALLOC=1)
 target_link_libraries(vormand_asio INTERFACE Threads::Threads)
 add_library(vormand::asio ALIAS vormand_asio)
 

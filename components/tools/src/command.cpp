@@ -1,7 +1,10 @@
 #include "tools/command.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,14 +14,90 @@
 
 extern char** environ;
 
-std::string run_command_line(std::string_view line) {
-    std::string command(trim(line));
+namespace {
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { reset(); }
+
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
+};
+
+// Appends what one read gives; false at the end of the output or on an error other than EINTR.
+bool read_chunk(int fd, std::string& output) {
+    char chunk[2048];
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got > 0) {
+        output.append(chunk, static_cast<size_t>(got));
+        return true;
+    }
+    return got < 0 && errno == EINTR;
+}
+
+void read_to_end(int fd, std::string& output) {
+    while (read_chunk(fd, output)) {
+    }
+}
+
+// The child's pid once it has ended (reaped then), 0 while it runs, -1 when it cannot be waited for.
+pid_t reap_if_ended(pid_t child, int& status) {
+    pid_t done;
+    do {
+        done = waitpid(child, &status, WNOHANG);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
+// Takes what the pipe holds at this moment, without waiting for more.
+void read_buffered(int fd, std::string& output) {
+    int left = 0;
+    if (ioctl(fd, FIONREAD, &left) != 0) return;
+    while (left > 0) {
+        size_t before = output.size();
+        if (!read_chunk(fd, output)) return;
+        left -= static_cast<int>(output.size() - before);
+    }
+}
+
+// Reads until the child has exited (true, child reaped), or until the output ends or the child cannot be
+// waited for (false). A pidfd wakes the loop at the exit; without one it looks every 10 ms. The exit is
+// checked before more output is read, so a process left behind that keeps writing cannot hold the caller.
+bool read_until_exit(int fd, pid_t child, std::string& output, int& status) {
+    FileDescriptor exit_fd(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
+    for (;;) {
+        pollfd watched[2] = {{fd, POLLIN, 0}, {exit_fd.get(), POLLIN, 0}};
+        if (poll(watched, 2, exit_fd.get() >= 0 ? -1 : 10) < 0 && errno != EINTR) return false;
+        if (exit_fd.get() < 0 || watched[1].revents != 0) {
+            pid_t ended = reap_if_ended(child, status);
+            if (ended < 0) return false;
+            if (ended == child) {
+                read_buffered(fd, output);
+                return true;
+            }
+        }
+        if (watched[0].revents != 0 && !read_chunk(fd, output)) return false;
+    }
+}
+
+std::optional<std::string> spawn_and_read(const char* program, char* const argv[], ReadUntil until) {
     int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return {};
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
+    FileDescriptor out(pipe_fds[0]);
+    FileDescriptor in(pipe_fds[1]);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, in.get(), STDOUT_FILENO);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sched_param normal{};
@@ -26,34 +105,43 @@ std::string run_command_line(std::string_view line) {
     posix_spawnattr_setschedparam(&attr, &normal);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSCHEDULER);
 
+    pid_t child = -1;
+    int spawned = posix_spawnp(&child, program, &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    in.reset();
+    if (spawned != 0) return std::nullopt;
+
+    std::string output;
+    int status = 0;
+    if (until == ReadUntil::child_exit) {
+        if (read_until_exit(out.get(), child, output, status)) return output;
+    } else {
+        read_to_end(out.get(), output);
+    }
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return std::nullopt;
+    }
+    return output;
+}
+
+}  // namespace
+
+std::string run_command_line(std::string_view line, ReadUntil until) {
+    std::string command(trim(line));
     char shell[] = "/bin/sh";
     char dash_c[] = "-c";
     char* argv[] = {shell, dash_c, command.data(), nullptr};
-    pid_t child = -1;
-    int spawned = posix_spawn(&child, shell, &actions, &attr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    close(pipe_fds[1]);
-    if (spawned != 0) {
-        close(pipe_fds[0]);
-        return {};
-    }
+    auto output = spawn_and_read(shell, argv, until);
+    return output ? std::string(trim(*output)) : std::string();
+}
 
-    std::string output;
-    char piece[2048];
-    for (;;) {
-        ssize_t got = read(pipe_fds[0], piece, sizeof piece);
-        if (got > 0) {
-            output.append(piece, static_cast<size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    close(pipe_fds[0]);
-
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return {};
-    }
-    return std::string(trim(output));
+std::optional<std::string> run_program(const std::vector<std::string>& argv, ReadUntil until) {
+    if (argv.empty()) return std::nullopt;
+    std::vector<std::string> copies(argv);
+    std::vector<char*> pointers;
+    pointers.reserve(copies.size() + 1);
+    for (auto& arg : copies) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    return spawn_and_read(pointers[0], pointers.data(), until);
 }

@@ -1,6 +1,9 @@
 #include "tools/command.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
 
 #include "test_support/sandbox.h"
 
@@ -20,6 +23,39 @@ TEST(RunCommand, ReachesToolsThroughPath) {
     test_support::set_fake_stdout("dpkg", "Version: 9\n");
     EXPECT_EQ(run_command("dpkg", "-s", "corvane"), "Version: 9");
     EXPECT_EQ(test_support::fake_calls("dpkg"), std::vector<std::string>{"dpkg -s corvane"});
+}
+
+TEST(RunProgram, EachArgumentArrivesUnchangedAndTheOutputUntrimmed) {
+    auto output = run_program({"/bin/sh", "-c", "printf '[%s]' \"$@\"; printf ' \\n'", "sh", "a b", "'q\"",
+                               "; rm -rf x", "$HOME", ""});
+    ASSERT_TRUE(output);
+    EXPECT_EQ(*output, "[a b]['q\"][; rm -rf x][$HOME][] \n");
+}
+
+TEST(RunProgram, FindsToolsThroughPathAndReportsAProgramThatCannotStart) {
+    EXPECT_EQ(run_program({"dpkg", "-s", "a b"}), "");
+    EXPECT_EQ(test_support::fake_calls("dpkg"), std::vector<std::string>{"dpkg -s a b"});
+    EXPECT_EQ(run_program({"no-such-program-here"}), std::nullopt);
+    EXPECT_EQ(run_program({}), std::nullopt);
+}
+
+TEST(RunProgram, ReadingUntilTheChildExitsIgnoresADaemonHoldingTheOutput) {
+    auto begin = std::chrono::steady_clock::now();
+    auto output = run_program({"/bin/sh", "-c", "echo started; sleep 30 & echo $!"}, ReadUntil::child_exit);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    ASSERT_TRUE(output);
+    auto lines = *output;
+    ASSERT_TRUE(lines.starts_with("started\n")) << lines;
+    pid_t daemon = std::stoi(lines.substr(8));
+    EXPECT_EQ(kill(daemon, SIGKILL), 0);
+    EXPECT_EQ(run_command_line("echo one; sleep 30 &", ReadUntil::child_exit), "one");
+}
+
+TEST(RunProgram, ReadingUntilTheChildExitsKeepsAllItWrote) {
+    auto output =
+        run_program({"/bin/sh", "-c", "head -c 200000 /dev/zero | tr '\\0' a; echo"}, ReadUntil::child_exit);
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->size(), 200001u);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+#include "devices/hdmi_dev.h"
+
+#include <asio/post.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tools/command.h"
+#include "tools/fixed_path.h"
+#include "tools/worker_pool.h"
+
+namespace HDMI {
+namespace {
+
+std::string input_power() {
+    return tools::fixed_path("/proc/lt6911_info/power");
+}
+
+std::string loopout_power() {
+    return tools::fixed_path("/proc/lt6911_info/loopout_power");
+}
+
+std::string hdmi_power() {
+    return tools::fixed_path("/proc/lt6911_info/hdmi_power");
+}
+
+bool exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// The file receives the value and a line end, as the driver expects from a shell.
+void write_value(const std::string& file, const char* value) {
+    run_command("echo", value, ">", file);
+}
+
+bool reads_on(const std::string& file) {
+    return exists(file) && run_command("cat", file) == "on";
+}
+
+void set_input(const char* value) {
+    auto file = input_power();
+    if (exists(file)) write_value(file, value);
+}
+
+// The bridge takes a loop-out change only across an HDMI power cycle, with a settling pause before
+// power returns.
+void set_loopout(bool on) {
+    auto loopout = loopout_power();
+    auto hdmi = hdmi_power();
+    if (!exists(loopout) || !exists(hdmi)) return;
+    if (on) {
+        write_value(hdmi, "0");
+        write_value(loopout, "1");
+    } else {
+        write_value(loopout, "0");
+        write_value(hdmi, "0");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    write_value(hdmi, "1");
+}
+
+template <class Job>
+bool post(Job job) {
+    asio::post(*worker_pool(), job);
+    return true;
+}
+
+}  // namespace
+
+bool In::is_enabled() {
+    return reads_on(input_power());
+}
+
+bool In::enable() {
+    return post([] { set_input("1"); });
+}
+
+bool In::disable() {
+    return post([] { set_input("0"); });
+}
+
+bool LoopOut::is_enabled() {
+    return reads_on(loopout_power());
+}
+
+bool LoopOut::enable() {
+    return post([] { set_loopout(true); });
+}
+
+bool LoopOut::disable() {
+    return post([] { set_loopout(false); });
+}
+
+Devices& devices() {
+    static Devices instance;
+    return instance;
+}
+
+}  // namespace HDMI

@@ -1,0 +1,75 @@
+#include "devices/systemd_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "test_dbus/fake_systemd_manager.h"
+#include "test_dbus/private_system_bus.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+class SystemdClientTest : public testing::Test {
+  protected:
+    test_dbus::PrivateSystemBus bus;
+    test_dbus::FakeSystemdManager manager;
+};
+
+TEST_F(SystemdClientTest, StartEnablesThenStartsAndStopStopsThenDisables) {
+    EXPECT_GE(start_unit("ssh.socket"), 0);
+    EXPECT_EQ(manager.unit_state("ssh.socket"), "active");
+    EXPECT_TRUE(manager.unit_file_enabled("ssh.socket"));
+    EXPECT_GE(stop_unit("ssh.socket"), 0);
+    EXPECT_EQ(manager.unit_state("ssh.socket"), "inactive");
+    EXPECT_FALSE(manager.unit_file_enabled("ssh.socket"));
+    EXPECT_EQ(manager.calls(),
+              (Strings{"EnableUnitFiles ssh.socket false true", "StartUnit ssh.socket replace",
+                       "StopUnit ssh.socket replace", "DisableUnitFiles ssh.socket false"}));
+}
+
+TEST_F(SystemdClientTest, AFailedEnableStillStarts) {
+    manager.set_failing("EnableUnitFiles", true);
+    EXPECT_GE(start_unit("ssh.service"), 0);
+    EXPECT_EQ(manager.unit_state("ssh.service"), "active");
+    manager.set_failing("StopUnit", true);
+    EXPECT_LT(stop_unit("ssh.service"), 0);
+    EXPECT_EQ(manager.calls().back(), "DisableUnitFiles ssh.service false");
+}
+
+TEST_F(SystemdClientTest, OnlyTheActiveStateCountsAsActive) {
+    struct Case {
+        const char* state;
+        bool active;
+    } cases[] = {
+        {"active", true}, {"activating", false}, {"reloading", false}, {"inactive", false}, {"", false}};
+    for (const auto& c : cases) {
+        manager.set_unit_state("avahi-daemon.service", c.state);
+        EXPECT_EQ(is_unit_active("avahi-daemon.service"), c.active) << c.state;
+    }
+    manager.unload_unit("avahi-daemon.service");
+    EXPECT_FALSE(is_unit_active("avahi-daemon.service"));
+}
+
+TEST_F(SystemdClientTest, AStalledManagerIsGivenUpAfterTheQueryTimeout) {
+    manager.set_unit_state("ssh.service", "active");
+    manager.set_stalled(true);
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(is_unit_active("ssh.service"));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, bus_query_timeout + 1s);
+}
+
+TEST(SystemdClientWithoutBus, AnswersFailureAtOnce) {
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/run/no-such-bus", 1);
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(open_system_bus());
+    EXPECT_EQ(start_unit("ssh.socket"), -1);
+    EXPECT_EQ(stop_unit("ssh.socket"), -1);
+    EXPECT_FALSE(is_unit_active("ssh.socket"));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+}
+
+}  // namespace
