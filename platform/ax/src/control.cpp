@@ -58,6 +58,18 @@ AX_IVPS_PIPELINE_ATTR_T pipeline_attr(float fps) {
     return attr;
 }
 
+AX_POOL pool_named(const char* name) {
+    auto bus = Simulator::instance().bus();
+    if (!bus) return AX_INVALID_POOLID;
+    auto guard = bus->lock();
+    const bus::Header& header = bus->header();
+    for (uint32_t p = 0; p < header.pool_count; ++p) {
+        if (std::strncmp(header.pools[p].name, name, sizeof(header.pools[p].name)) == 0)
+            return header.pools[p].id;
+    }
+    return AX_INVALID_POOLID;
+}
+
 }  // namespace
 
 std::vector<Call> journal() {
@@ -173,14 +185,19 @@ int32_t bring_up_pipeline(const PipelineSpec& spec) {
         if (result == AX_SUCCESS) result = code;
         return result == AX_SUCCESS;
     };
-    step(AX_SYS_Init()) && step(AX_POOL_Exit()) && step(AX_POOL_SetConfig(&plan)) && step(AX_POOL_Init());
     AX_POOL pool_id = AX_INVALID_POOLID;
-    if (result == AX_SUCCESS) {
-        pool_id = AX_POOL_CreatePool(&ivps_pool);
-        if (pool_id == AX_INVALID_POOLID) result = AX_DEF_ERR(AX_ID_POOL, AX_ERR_NOMEM);
+    if (spec.pools) {
+        step(AX_SYS_Init()) && step(AX_POOL_Exit()) && step(AX_POOL_SetConfig(&plan)) && step(AX_POOL_Init());
+        if (result == AX_SUCCESS) {
+            pool_id = AX_POOL_CreatePool(&ivps_pool);
+            if (pool_id == AX_INVALID_POOLID) result = AX_DEF_ERR(AX_ID_POOL, AX_ERR_NOMEM);
+        }
+        step(result) && step(AX_VIN_Init());
+    } else {
+        pool_id = pool_named("ivps_pool");
     }
     AX_IVPS_POOL_ATTR_T pool{AX_POOL_SOURCE_USER, 0, pool_id, 0};
-    step(result) && step(AX_VIN_Init()) && step(AX_MIPI_RX_Init()) &&
+    step(result) && step(AX_MIPI_RX_Init()) &&
         (AX_MIPI_RX_SetLaneCombo(AX_LANE_COMBO_MODE_0), step(AX_MIPI_RX_SetAttr(0, &mipi))) &&
         step(AX_MIPI_RX_Reset(0)) && step(AX_MIPI_RX_Start(0)) && step(AX_VIN_CreateDev(0, &dev)) &&
         step(AX_VIN_SetDevAttr(0, &dev)) && step(AX_VIN_SetDevBindPipe(0, &bind)) &&
@@ -196,7 +213,7 @@ int32_t bring_up_pipeline(const PipelineSpec& spec) {
     return result;
 }
 
-int32_t tear_down_pipeline() {
+int32_t tear_down_pipeline(bool pools) {
     AX_MOD_INFO_T src{AX_ID_VIN, 0, 0};
     AX_MOD_INFO_T dst{AX_ID_IVPS, 0, 0};
     int32_t result = AX_SUCCESS;
@@ -209,8 +226,8 @@ int32_t tear_down_pipeline() {
         step(AX_ISP_StreamOff(0)) && step(AX_VIN_DisableDev(0)) && step(AX_ISP_Stop(0)) &&
         step(AX_VIN_StopPipe(0)) && step(AX_VIN_DisableChn(0, 0)) && step(AX_ISP_Close(0)) &&
         step(AX_ISP_Destroy(0)) && step(AX_ISP_UnRegisterSensor(0)) && step(AX_VIN_DestroyPipe(0)) &&
-        step(AX_VIN_DestroyDev(0)) && step(AX_MIPI_RX_Stop(0)) && step(AX_MIPI_RX_DeInit()) &&
-        step(AX_VIN_Deinit()) && step(AX_POOL_Exit()) && step(AX_SYS_Deinit());
+        step(AX_VIN_DestroyDev(0)) && step(AX_MIPI_RX_Stop(0)) && step(AX_MIPI_RX_DeInit());
+    if (pools) step(result) && step(AX_VIN_Deinit()) && step(AX_POOL_Exit()) && step(AX_SYS_Deinit());
     return result;
 }
 

@@ -35,9 +35,7 @@ bus::Header* map_header(int fd) {
 }
 
 std::expected<bus::Header*, int> create_header(int fd) {
-    if (fchmod(fd, 0666) != 0 || ftruncate(fd, static_cast<off_t>(bus::kHeaderBytes)) != 0) {
-        return std::unexpected(errno);
-    }
+    if (ftruncate(fd, static_cast<off_t>(bus::kHeaderBytes)) != 0) return std::unexpected(errno);
     bus::Header* header = map_header(fd);
     if (header == nullptr) return std::unexpected(errno);
     header->magic = bus::kMagic;
@@ -83,7 +81,8 @@ std::expected<bus::Header*, int> open_header(int fd) {
 }  // namespace
 
 std::expected<std::shared_ptr<MediaBus>, int> MediaBus::attach(const std::string& name) {
-    int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Only processes of the same user share the bus.
+    int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     std::expected<bus::Header*, int> header = std::unexpected(0);
     if (fd >= 0) {
         header = create_header(fd);

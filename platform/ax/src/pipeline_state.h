@@ -10,6 +10,7 @@
 #include "ax_mipi_rx_api.h"
 #include "ax_sys_api.h"
 #include "ax_vin_api.h"
+#include "chain_spec.h"
 
 namespace ax_sim {
 
@@ -69,21 +70,7 @@ struct PipelineState {
     bool vin_streaming(int pipe, int chn) const;
 };
 
-// A complete chain from the MIPI receiver to an IVPS output channel: what the producer renders.
-struct ChainSpec {
-    int group;
-    uint32_t in_width;
-    uint32_t in_height;
-    float fps;
-    uint32_t out_width;
-    uint32_t out_height;
-    uint32_t out_stride;
-    uint32_t out_format;
-    AX_POOL pool;
-
-    bool operator==(const ChainSpec&) const = default;
-};
-
+// The first chain of the state that is complete, if any.
 std::optional<ChainSpec> complete_chain(const PipelineState& state);
 
 }  // namespace ax_sim

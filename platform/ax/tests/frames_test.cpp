@@ -124,4 +124,21 @@ TEST_F(Frames, VinDeliversYuyvFramesForTheRawDump) {
     EXPECT_EQ(count(ax_sim::BlockState::held), 0);
 }
 
+TEST_F(Frames, RebuildForANewResolutionDeliversItsFramesFromTheSamePool) {
+    ASSERT_TRUE(ax_sim::produce_frame());
+    ASSERT_EQ(ax_sim::tear_down_pipeline(false), 0);
+    AX_VIDEO_FRAME_T frame{};
+    EXPECT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 5), AX_DEF_ERR(AX_ID_IVPS, AX_ERR_UNEXIST));
+    EXPECT_EQ(count(ax_sim::BlockState::free), static_cast<int>(ax_sim::blocks().size()));
+
+    ASSERT_EQ(ax_sim::bring_up_pipeline({1280, 720, 60, false}), 0);
+    ASSERT_TRUE(ax_sim::produce_frame());
+    ASSERT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 5), 0);
+    auto copy = copy_and_release(frame);
+    auto info = ax_sim::decode_rgb565(copy.data(), copy.size(), 320, 172, 320);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->width, 1280u);
+    EXPECT_EQ(info->fps, 60u);
+}
+
 }  // namespace

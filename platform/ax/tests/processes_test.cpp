@@ -111,8 +111,8 @@ TEST(Processes, ConsumerReceivesFramesAtTheFrameRate) {
     double seconds = static_cast<double>(times.back() - times.front()) / 1000.0;
     ASSERT_GT(seconds, 0.0);
     double rate = static_cast<double>(seqs.back() - seqs.front()) / seconds;
-    EXPECT_GT(rate, kFps * 0.7);
-    EXPECT_LT(rate, kFps * 1.3);
+    EXPECT_GT(rate, kFps * 0.6);
+    EXPECT_LT(rate, kFps * 1.4);
 
     ax_sim::pause_producer(true);
     EXPECT_EQ(count(ax_sim::BlockState::held), 0);

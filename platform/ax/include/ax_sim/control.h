@@ -75,14 +75,16 @@ std::string sensor_library_build_path();
 bool install_sensor_library();
 
 // The capture pipeline as the video-input daemon builds it, from the system and pools to the VIN→IVPS
-// link, with the built-in sensor object; and its teardown down to the system. Answers the first failed
-// call's result, or 0.
+// link, with the built-in sensor object; and its teardown down to the system. Without pools only the
+// part that a resolution change rebuilds: from the MIPI receiver to the link (the pools and the pool
+// "ivps_pool" exist already), and back to the MIPI receiver. Answers the first failed call's result, or 0.
 struct PipelineSpec {
     uint32_t width = 1920;
     uint32_t height = 1080;
     uint32_t fps = 60;
+    bool pools = true;
 };
 int32_t bring_up_pipeline(const PipelineSpec& spec);
-int32_t tear_down_pipeline();
+int32_t tear_down_pipeline(bool pools = true);
 
 }  // namespace ax_sim
