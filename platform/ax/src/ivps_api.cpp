@@ -95,20 +95,16 @@ AX_S32 AX_IVPS_Deinit(AX_VOID) {
 }
 
 AX_S32 AX_IVPS_CreateGrp(IVPS_GRP IvGrp, const AX_IVPS_GRP_ATTR_T* ptGrpAttr) {
-    return Simulator::instance().call("AX_IVPS_CreateGrp", {IvGrp}, ax_sim::bytes_of(ptGrpAttr),
-                                      [&](Core& core) {
-                                          if (!core.bus || !core.state.ivps_init)
-                                              return ivps_error(AX_ERR_NOT_INIT);
-                                          if (IvGrp < 0 || IvGrp >= AX_IVPS_MAX_GRP)
-                                              return ivps_error(AX_ERR_INVALID_ID);
-                                          if (ptGrpAttr == nullptr) return ivps_error(AX_ERR_NULL_PTR);
-                                          if (core.state.groups.contains(IvGrp))
-                                              return ivps_error(AX_ERR_EXIST);
-                                          if (ptGrpAttr->nInFifoDepth == 0)
-                                              return ivps_error(AX_ERR_ILLEGAL_PARAM);
-                                          core.state.groups[IvGrp] = IvpsGroup{};
-                                          return AX_SUCCESS;
-                                      });
+    auto body = [&](Core& core) {
+        if (!core.bus || !core.state.ivps_init) return ivps_error(AX_ERR_NOT_INIT);
+        if (IvGrp < 0 || IvGrp >= AX_IVPS_MAX_GRP) return ivps_error(AX_ERR_INVALID_ID);
+        if (ptGrpAttr == nullptr) return ivps_error(AX_ERR_NULL_PTR);
+        if (core.state.groups.contains(IvGrp)) return ivps_error(AX_ERR_EXIST);
+        if (ptGrpAttr->nInFifoDepth == 0) return ivps_error(AX_ERR_ILLEGAL_PARAM);
+        core.state.groups[IvGrp] = IvpsGroup{};
+        return AX_SUCCESS;
+    };
+    return Simulator::instance().call("AX_IVPS_CreateGrp", {IvGrp}, ax_sim::bytes_of(ptGrpAttr), body);
 }
 
 AX_S32 AX_IVPS_DestoryGrp(IVPS_GRP IvGrp) {
@@ -122,49 +118,47 @@ AX_S32 AX_IVPS_DestoryGrp(IVPS_GRP IvGrp) {
 }
 
 AX_S32 AX_IVPS_SetPipelineAttr(IVPS_GRP IvGrp, const AX_IVPS_PIPELINE_ATTR_T* ptPipelineAttr) {
-    return Simulator::instance().call(
-        "AX_IVPS_SetPipelineAttr", {IvGrp}, ax_sim::bytes_of(ptPipelineAttr), [&](Core& core) {
-            return on_group(core, IvGrp, [&](IvpsGroup& group) {
-                if (ptPipelineAttr == nullptr) return ivps_error(AX_ERR_NULL_PTR);
-                const AX_IVPS_FILTER_T& filter = ptPipelineAttr->tFilter;
-                bool sound =
-                    ptPipelineAttr->nOutChnNum >= 1 && ptPipelineAttr->nOutChnNum <= AX_IVPS_MAX_CHN &&
-                    filter.bEngage == AX_TRUE && filter.nDstPicWidth > 0 && filter.nDstPicHeight > 0 &&
-                    filter.nDstPicStride >= filter.nDstPicWidth && filter.eDstPicFormat == AX_FORMAT_RGB565 &&
-                    std::isfinite(filter.fDstFrameRate) && filter.fDstFrameRate > 0.0F;
-                if (!sound) return ivps_error(AX_ERR_ILLEGAL_PARAM);
-                group.pipeline = *ptPipelineAttr;
-                return AX_SUCCESS;
-            });
+    auto body = [&](Core& core) {
+        return on_group(core, IvGrp, [&](IvpsGroup& group) {
+            if (ptPipelineAttr == nullptr) return ivps_error(AX_ERR_NULL_PTR);
+            const AX_IVPS_FILTER_T& filter = ptPipelineAttr->tFilter;
+            bool sound = ptPipelineAttr->nOutChnNum >= 1 && ptPipelineAttr->nOutChnNum <= AX_IVPS_MAX_CHN &&
+                         filter.bEngage == AX_TRUE && filter.nDstPicWidth > 0 && filter.nDstPicHeight > 0 &&
+                         filter.nDstPicStride >= filter.nDstPicWidth &&
+                         filter.eDstPicFormat == AX_FORMAT_RGB565 && std::isfinite(filter.fDstFrameRate) &&
+                         filter.fDstFrameRate > 0.0F;
+            if (!sound) return ivps_error(AX_ERR_ILLEGAL_PARAM);
+            group.pipeline = *ptPipelineAttr;
+            return AX_SUCCESS;
         });
+    };
+    return Simulator::instance().call("AX_IVPS_SetPipelineAttr", {IvGrp}, ax_sim::bytes_of(ptPipelineAttr),
+                                      body);
 }
 
 AX_S32 AX_IVPS_SetGrpPoolAttr(IVPS_GRP IvGrp, const AX_IVPS_POOL_ATTR_T* ptPoolAttr) {
-    return Simulator::instance().call("AX_IVPS_SetGrpPoolAttr", {IvGrp}, ax_sim::bytes_of(ptPoolAttr),
-                                      [&](Core& core) {
-                                          return on_group(core, IvGrp, [&](IvpsGroup& group) {
-                                              if (ptPoolAttr == nullptr) return ivps_error(AX_ERR_NULL_PTR);
-                                              if (!pool_known(core, *ptPoolAttr))
-                                                  return ivps_error(AX_ERR_UNEXIST);
-                                              if (ptPoolAttr->ePoolSrc == AX_POOL_SOURCE_USER)
-                                                  group.pool = ptPoolAttr->PoolId;
-                                              return AX_SUCCESS;
-                                          });
-                                      });
+    auto body = [&](Core& core) {
+        return on_group(core, IvGrp, [&](IvpsGroup& group) {
+            if (ptPoolAttr == nullptr) return ivps_error(AX_ERR_NULL_PTR);
+            if (!pool_known(core, *ptPoolAttr)) return ivps_error(AX_ERR_UNEXIST);
+            if (ptPoolAttr->ePoolSrc == AX_POOL_SOURCE_USER) group.pool = ptPoolAttr->PoolId;
+            return AX_SUCCESS;
+        });
+    };
+    return Simulator::instance().call("AX_IVPS_SetGrpPoolAttr", {IvGrp}, ax_sim::bytes_of(ptPoolAttr), body);
 }
 
 AX_S32 AX_IVPS_SetChnPoolAttr(IVPS_GRP IvGrp, IVPS_CHN IvChn, const AX_IVPS_POOL_ATTR_T* ptPoolAttr) {
+    auto body = [&](Core& core) {
+        return on_channel(core, IvGrp, IvChn, [&](IvpsGroup&, auto& chn) {
+            if (ptPoolAttr == nullptr) return ivps_error(AX_ERR_NULL_PTR);
+            if (!pool_known(core, *ptPoolAttr)) return ivps_error(AX_ERR_UNEXIST);
+            if (ptPoolAttr->ePoolSrc == AX_POOL_SOURCE_USER) chn.pool = ptPoolAttr->PoolId;
+            return AX_SUCCESS;
+        });
+    };
     return Simulator::instance().call("AX_IVPS_SetChnPoolAttr", {IvGrp, IvChn}, ax_sim::bytes_of(ptPoolAttr),
-                                      [&](Core& core) {
-                                          return on_channel(core, IvGrp, IvChn, [&](IvpsGroup&, auto& chn) {
-                                              if (ptPoolAttr == nullptr) return ivps_error(AX_ERR_NULL_PTR);
-                                              if (!pool_known(core, *ptPoolAttr))
-                                                  return ivps_error(AX_ERR_UNEXIST);
-                                              if (ptPoolAttr->ePoolSrc == AX_POOL_SOURCE_USER)
-                                                  chn.pool = ptPoolAttr->PoolId;
-                                              return AX_SUCCESS;
-                                          });
-                                      });
+                                      body);
 }
 
 AX_S32 AX_IVPS_EnableChn(IVPS_GRP IvGrp, IVPS_CHN IvChn) {

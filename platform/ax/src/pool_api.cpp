@@ -64,22 +64,20 @@ AX_S32 AX_POOL_Exit(AX_VOID) {
 }
 
 AX_S32 AX_POOL_SetConfig(const AX_POOL_FLOORPLAN_T* pPoolFloorPlan) {
-    return Simulator::instance().call("AX_POOL_SetConfig", {}, ax_sim::bytes_of(pPoolFloorPlan),
-                                      [&](Core& core) {
-                                          if (!core.bus) return pool_error(AX_ERR_NOT_INIT);
-                                          if (pPoolFloorPlan == nullptr) return pool_error(AX_ERR_NULL_PTR);
-                                          {
-                                              auto guard = core.bus->lock();
-                                              if (core.bus->header().pools_initialised != 0)
-                                                  return pool_error(AX_ERR_NOT_PERM);
-                                          }
-                                          for (const auto& entry : pPoolFloorPlan->CommPool) {
-                                              if (entry.BlkCnt > 0 && !plausible(entry))
-                                                  return pool_error(AX_ERR_ILLEGAL_PARAM);
-                                          }
-                                          core.state.plan = *pPoolFloorPlan;
-                                          return AX_SUCCESS;
-                                      });
+    auto body = [&](Core& core) {
+        if (!core.bus) return pool_error(AX_ERR_NOT_INIT);
+        if (pPoolFloorPlan == nullptr) return pool_error(AX_ERR_NULL_PTR);
+        {
+            auto guard = core.bus->lock();
+            if (core.bus->header().pools_initialised != 0) return pool_error(AX_ERR_NOT_PERM);
+        }
+        for (const auto& entry : pPoolFloorPlan->CommPool) {
+            if (entry.BlkCnt > 0 && !plausible(entry)) return pool_error(AX_ERR_ILLEGAL_PARAM);
+        }
+        core.state.plan = *pPoolFloorPlan;
+        return AX_SUCCESS;
+    };
+    return Simulator::instance().call("AX_POOL_SetConfig", {}, ax_sim::bytes_of(pPoolFloorPlan), body);
 }
 
 AX_S32 AX_POOL_Init(AX_VOID) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -33,13 +34,13 @@ Simulator::Simulator()
       bus_name_(env_text("AX_SIM_BUS", "/ax_sim_bus")),
       no_signal_at_start_(env_text("AX_SIM_NO_SIGNAL", "0") == "1") {}
 
-void Simulator::record(std::string_view name, std::initializer_list<int64_t> args,
-                       std::span<const uint8_t> bytes, int32_t result) {
-    journal_.add(name, std::span<const int64_t>(args.begin(), args.size()), bytes, result);
+void Simulator::record(std::string_view name, std::span<const int64_t> args, std::span<const uint8_t> bytes,
+                       int32_t result) {
+    journal_.add(name, args, bytes, result);
 }
 
-int32_t Simulator::call(std::string_view name, std::initializer_list<int64_t> args,
-                        std::span<const uint8_t> bytes, const Body& body) {
+int32_t Simulator::call(std::string_view name, std::span<const int64_t> args, std::span<const uint8_t> bytes,
+                        const Body& body) {
     std::lock_guard guard(lock_);
     auto fault = faults_.hit(name);
     int32_t result = fault ? *fault : body(core_);
@@ -57,16 +58,17 @@ void Simulator::follow_pipeline() {
 }
 
 int32_t Simulator::get_ivps_frame(int group, int channel, AX_VIDEO_FRAME_T* frame, int32_t timeout_ms) {
+    const std::array<int64_t, 3> args{group, channel, timeout_ms};
     std::shared_ptr<MediaBus> bus;
     auto finish = [&](int32_t result) {
         std::lock_guard guard(lock_);
-        record("AX_IVPS_GetChnFrame", {group, channel, timeout_ms}, {}, result);
+        record("AX_IVPS_GetChnFrame", args, {}, result);
         return result;
     };
     {
         std::lock_guard guard(lock_);
         if (auto fault = faults_.hit("AX_IVPS_GetChnFrame")) {
-            record("AX_IVPS_GetChnFrame", {group, channel, timeout_ms}, {}, *fault);
+            record("AX_IVPS_GetChnFrame", args, {}, *fault);
             return *fault;
         }
         bus = core_.bus;
@@ -113,72 +115,75 @@ int32_t Simulator::get_ivps_frame(int group, int channel, AX_VIDEO_FRAME_T* fram
 }
 
 int32_t Simulator::get_vin_frame(int pipe, int channel, AX_IMG_INFO_T* info, int32_t timeout_ms) {
+    constexpr auto kStep = std::chrono::milliseconds(5);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    bool first = true;
+    std::unique_lock guard(lock_);
+    auto finish = [&](int32_t result) {
+        const std::array<int64_t, 3> args{pipe, channel, timeout_ms};
+        record("AX_VIN_GetYuvFrame", args, {}, result);
+        return result;
+    };
+    if (auto fault = faults_.hit("AX_VIN_GetYuvFrame")) return finish(*fault);
     for (;;) {
-        std::unique_lock guard(lock_);
-        if (first) {
-            first = false;
-            if (auto fault = faults_.hit("AX_VIN_GetYuvFrame")) {
-                record("AX_VIN_GetYuvFrame", {pipe, channel, timeout_ms}, {}, *fault);
-                return *fault;
-            }
-        }
-        auto finish = [&](int32_t result) {
-            record("AX_VIN_GetYuvFrame", {pipe, channel, timeout_ms}, {}, result);
-            return result;
-        };
-        Core& core = core_;
-        if (!core.bus || !core.state.vin_init) return finish(AX_DEF_ERR(AX_ID_VIN, AX_ERR_NOT_INIT));
-        if (info == nullptr) return finish(AX_DEF_ERR(AX_ID_VIN, AX_ERR_NULL_PTR));
-        auto p = core.state.vin_pipes.find(pipe);
-        if (p == core.state.vin_pipes.end() || channel < 0 || channel >= AX_VIN_MAX_CHN ||
-            !p->second.chns[static_cast<size_t>(channel)].attr) {
-            return finish(AX_DEF_ERR(AX_ID_VIN, AX_ERR_UNEXIST));
-        }
-        bool no_signal = false;
-        {
-            auto bus_guard = core.bus->lock();
-            no_signal = core.bus->header().no_signal != 0;
-        }
-        if (!no_signal && core.state.vin_streaming(pipe, channel)) {
-            const AX_VIN_CHN_ATTR_T& attr = *p->second.chns[static_cast<size_t>(channel)].attr;
-            uint64_t bytes = static_cast<uint64_t>(attr.nWidthStride) * attr.nHeight * 2;
-            int index = -1;
-            uint64_t phys = 0;
-            {
-                auto bus_guard = core.bus->lock();
-                index = core.bus->find_free_block(AX_INVALID_POOLID, bytes);
-                if (index < 0) return finish(AX_DEF_ERR(AX_ID_VIN, AX_ERR_NOBUF));
-                bus::Block& block = core.bus->header().blocks[index];
-                block.state = bus::BlockState::held;
-                block.holder = getpid();
-                block.seq = core.state.vin_seq++;
-                phys = bus::kPhysBase + block.offset;
-            }
-            auto* memory = static_cast<uint8_t*>(core.bus->map(phys, bytes));
-            if (memory != nullptr) {
-                render_yuyv(memory, attr.nWidth, attr.nHeight, attr.nWidthStride, core.state.vin_seq - 1);
-                MediaBus::unmap(memory, bytes);
-            }
-            std::memset(info, 0, sizeof(*info));
-            AX_VIDEO_FRAME_T& frame = info->tFrameInfo;
-            frame.u32Width = attr.nWidth;
-            frame.u32Height = attr.nHeight;
-            frame.enImgFormat = attr.eImgFormat;
-            frame.u32PicStride[0] = attr.nWidthStride;
-            frame.u32FrameSize = static_cast<uint32_t>(bytes);
-            auto bus_guard = core.bus->lock();
-            core.bus->describe_held(index, frame);
-            return finish(AX_SUCCESS);
-        }
-        if (timeout_ms == 0) return finish(AX_DEF_ERR(AX_ID_VIN, AX_ERR_TIMEOUT));
+        if (auto result = take_vin_frame(pipe, channel, info)) return finish(*result);
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (timeout_ms > 0 && left.count() <= 0) return finish(AX_DEF_ERR(AX_ID_VIN, AX_ERR_TIMEOUT));
+        if (timeout_ms >= 0 && left.count() <= 0) return finish(AX_DEF_ERR(AX_ID_VIN, AX_ERR_TIMEOUT));
         guard.unlock();
-        auto step = std::chrono::milliseconds(5);
-        std::this_thread::sleep_for(timeout_ms > 0 ? std::min(step, left) : step);
+        std::this_thread::sleep_for(timeout_ms >= 0 ? std::min<std::chrono::milliseconds>(kStep, left)
+                                                    : kStep);
+        guard.lock();
     }
+}
+
+std::optional<int32_t> Simulator::take_vin_frame(int pipe, int channel, AX_IMG_INFO_T* info) {
+    Core& core = core_;
+    if (!core.bus || !core.state.vin_init) return AX_DEF_ERR(AX_ID_VIN, AX_ERR_NOT_INIT);
+    if (info == nullptr) return AX_DEF_ERR(AX_ID_VIN, AX_ERR_NULL_PTR);
+    auto p = core.state.vin_pipes.find(pipe);
+    if (p == core.state.vin_pipes.end() || channel < 0 || channel >= AX_VIN_MAX_CHN ||
+        !p->second.chns[static_cast<size_t>(channel)].attr) {
+        return AX_DEF_ERR(AX_ID_VIN, AX_ERR_UNEXIST);
+    }
+    {
+        auto bus_guard = core.bus->lock();
+        if (core.bus->header().no_signal != 0) return std::nullopt;
+    }
+    if (!core.state.vin_streaming(pipe, channel)) return std::nullopt;
+
+    const AX_VIN_CHN_ATTR_T& attr = *p->second.chns[static_cast<size_t>(channel)].attr;
+    uint64_t bytes = static_cast<uint64_t>(attr.nWidthStride) * attr.nHeight * 2;
+    uint64_t seq = core.state.vin_seq++;
+    int index = -1;
+    uint64_t phys = 0;
+    {
+        auto bus_guard = core.bus->lock();
+        index = core.bus->find_free_block(AX_INVALID_POOLID, bytes);
+        if (index < 0) return AX_DEF_ERR(AX_ID_VIN, AX_ERR_NOBUF);
+        bus::Block& block = core.bus->header().blocks[index];
+        block.state = bus::BlockState::held;
+        block.holder = getpid();
+        block.seq = seq;
+        phys = bus::kPhysBase + block.offset;
+    }
+    auto* memory = static_cast<uint8_t*>(core.bus->map(phys, bytes));
+    auto bus_guard = core.bus->lock();
+    bus::Block& block = core.bus->header().blocks[index];
+    if (memory == nullptr) {
+        block.state = bus::BlockState::free;
+        block.holder = 0;
+        return AX_DEF_ERR(AX_ID_VIN, AX_ERR_NOMEM);
+    }
+    render_yuyv(memory, attr.nWidth, attr.nHeight, attr.nWidthStride, seq);
+    MediaBus::unmap(memory, bytes);
+    std::memset(info, 0, sizeof(*info));
+    AX_VIDEO_FRAME_T& frame = info->tFrameInfo;
+    frame.u32Width = attr.nWidth;
+    frame.u32Height = attr.nHeight;
+    frame.enImgFormat = attr.eImgFormat;
+    frame.u32PicStride[0] = attr.nWidthStride;
+    frame.u32FrameSize = static_cast<uint32_t>(bytes);
+    core.bus->describe_held(index, frame);
+    return AX_SUCCESS;
 }
 
 void* Simulator::map(uint64_t phys, uint32_t size) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,8 +33,12 @@ class Simulator {
 
     // Counts and journals the call; answers an injected fault's code, else runs the body. The producer
     // follows the pipeline's completeness afterwards.
-    int32_t call(std::string_view name, std::initializer_list<int64_t> args, std::span<const uint8_t> record,
+    int32_t call(std::string_view name, std::span<const int64_t> args, std::span<const uint8_t> record,
                  const Body& body);
+    int32_t call(std::string_view name, std::initializer_list<int64_t> args, std::span<const uint8_t> record,
+                 const Body& body) {
+        return call(name, std::span<const int64_t>(args.begin(), args.size()), record, body);
+    }
 
     // The frame calls wait without blocking the other calls: the first step runs under the lock, the
     // wait does not.
@@ -59,7 +64,9 @@ class Simulator {
   private:
     Simulator();
     void follow_pipeline();
-    void record(std::string_view name, std::initializer_list<int64_t> args, std::span<const uint8_t> record,
+    // One attempt at a VIN frame: its result, or nothing while no frame comes.
+    std::optional<int32_t> take_vin_frame(int pipe, int channel, AX_IMG_INFO_T* info);
+    void record(std::string_view name, std::span<const int64_t> args, std::span<const uint8_t> record,
                 int32_t result);
 
     std::mutex lock_;

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 
 #include "ax_sys_api.h"
@@ -28,6 +29,19 @@ int32_t check_endpoints(const Core& core, const AX_MOD_INFO_T& src, const AX_MOD
         return sys_error(AX_ERR_UNEXIST);
     }
     return AX_SUCCESS;
+}
+
+// Both ends as the journal shows them: module, group and channel of each (-1 for a missing end).
+std::array<int64_t, 6> journal_args(const AX_MOD_INFO_T* src, const AX_MOD_INFO_T* dst) {
+    std::array<int64_t, 6> args{-1, -1, -1, -1, -1, -1};
+    for (int end = 0; end < 2; ++end) {
+        const AX_MOD_INFO_T* info = end == 0 ? src : dst;
+        if (info == nullptr) continue;
+        args[3 * end] = info->enModId;
+        args[3 * end + 1] = info->s32GrpId;
+        args[3 * end + 2] = info->s32ChnId;
+    }
+    return args;
 }
 
 }  // namespace
@@ -81,44 +95,33 @@ AX_S32 AX_SYS_Deinit(AX_VOID) {
 }
 
 AX_S32 AX_SYS_Link(const AX_MOD_INFO_T* pSrc, const AX_MOD_INFO_T* pDest) {
-    int64_t s = pSrc ? pSrc->s32GrpId : -1;
-    int64_t d = pDest ? pDest->s32GrpId : -1;
-    return Simulator::instance().call("AX_SYS_Link",
-                                      {pSrc ? pSrc->enModId : -1, s, pSrc ? pSrc->s32ChnId : -1,
-                                       pDest ? pDest->enModId : -1, d, pDest ? pDest->s32ChnId : -1},
-                                      {}, [&](Core& core) {
-                                          if (!core.bus) return sys_error(AX_ERR_NOT_INIT);
-                                          if (pSrc == nullptr || pDest == nullptr)
-                                              return sys_error(AX_ERR_NULL_PTR);
-                                          if (int32_t bad = check_endpoints(core, *pSrc, *pDest);
-                                              bad != AX_SUCCESS)
-                                              return bad;
-                                          for (const auto& [src, dst] : core.state.links) {
-                                              if (same(src, *pSrc) || same(dst, *pDest))
-                                                  return sys_error(AX_ERR_EXIST);
-                                          }
-                                          core.state.links.emplace_back(*pSrc, *pDest);
-                                          return AX_SUCCESS;
-                                      });
+    auto body = [&](Core& core) {
+        if (!core.bus) return sys_error(AX_ERR_NOT_INIT);
+        if (pSrc == nullptr || pDest == nullptr) return sys_error(AX_ERR_NULL_PTR);
+        if (int32_t bad = check_endpoints(core, *pSrc, *pDest); bad != AX_SUCCESS) return bad;
+        for (const auto& [src, dst] : core.state.links) {
+            if (same(src, *pSrc) || same(dst, *pDest)) return sys_error(AX_ERR_EXIST);
+        }
+        core.state.links.emplace_back(*pSrc, *pDest);
+        return AX_SUCCESS;
+    };
+    return Simulator::instance().call("AX_SYS_Link", journal_args(pSrc, pDest), {}, body);
 }
 
 AX_S32 AX_SYS_UnLink(const AX_MOD_INFO_T* pSrc, const AX_MOD_INFO_T* pDest) {
-    return Simulator::instance().call(
-        "AX_SYS_UnLink",
-        {pSrc ? pSrc->enModId : -1, pSrc ? pSrc->s32GrpId : -1, pSrc ? pSrc->s32ChnId : -1,
-         pDest ? pDest->enModId : -1, pDest ? pDest->s32GrpId : -1, pDest ? pDest->s32ChnId : -1},
-        {}, [&](Core& core) {
-            if (!core.bus) return sys_error(AX_ERR_NOT_INIT);
-            if (pSrc == nullptr || pDest == nullptr) return sys_error(AX_ERR_NULL_PTR);
-            auto& links = core.state.links;
-            for (auto it = links.begin(); it != links.end(); ++it) {
-                if (same(it->first, *pSrc) && same(it->second, *pDest)) {
-                    links.erase(it);
-                    return AX_SUCCESS;
-                }
+    auto body = [&](Core& core) {
+        if (!core.bus) return sys_error(AX_ERR_NOT_INIT);
+        if (pSrc == nullptr || pDest == nullptr) return sys_error(AX_ERR_NULL_PTR);
+        auto& links = core.state.links;
+        for (auto it = links.begin(); it != links.end(); ++it) {
+            if (same(it->first, *pSrc) && same(it->second, *pDest)) {
+                links.erase(it);
+                return AX_SUCCESS;
             }
-            return sys_error(AX_ERR_UNEXIST);
-        });
+        }
+        return sys_error(AX_ERR_UNEXIST);
+    };
+    return Simulator::instance().call("AX_SYS_UnLink", journal_args(pSrc, pDest), {}, body);
 }
 
 AX_VOID* AX_SYS_Mmap(AX_U64 u64PhyAddr, AX_U32 u32Size) {

@@ -49,6 +49,12 @@ bool valid_dev_attr(const AX_VIN_DEV_ATTR_T& attr) {
     return true;
 }
 
+// The simulator's frames are at most 8192 pixels each way.
+bool valid_chn_attr(const AX_VIN_CHN_ATTR_T& attr) {
+    return attr.nWidth > 0 && attr.nHeight > 0 && attr.nWidthStride >= attr.nWidth &&
+           attr.nWidthStride <= 8192 && attr.nHeight <= 8192;
+}
+
 bool valid_pipe_attr(const AX_VIN_PIPE_ATTR_T& attr) {
     return attr.nWidth > 0 && attr.nHeight > 0 && attr.nWidthStride >= attr.nWidth;
 }
@@ -77,44 +83,41 @@ AX_S32 AX_VIN_Deinit(AX_VOID) {
 }
 
 AX_S32 AX_VIN_CreateDev(AX_U8 nDevId, const AX_VIN_DEV_ATTR_T* pDevAttr) {
-    return Simulator::instance().call("AX_VIN_CreateDev", {nDevId}, ax_sim::bytes_of(pDevAttr),
-                                      [&](Core& core) {
-                                          if (!ready(core)) return vin_error(AX_ERR_NOT_INIT);
-                                          if (nDevId >= AX_VIN_MAX_DEV) return vin_error(AX_ERR_INVALID_ID);
-                                          if (pDevAttr == nullptr) return vin_error(AX_ERR_NULL_PTR);
-                                          if (core.state.vin_devs.contains(nDevId))
-                                              return vin_error(AX_ERR_EXIST);
-                                          if (!valid_dev_attr(*pDevAttr))
-                                              return vin_error(AX_ERR_ILLEGAL_PARAM);
-                                          core.state.vin_devs[nDevId].attr = *pDevAttr;
-                                          return AX_SUCCESS;
-                                      });
+    auto body = [&](Core& core) {
+        if (!ready(core)) return vin_error(AX_ERR_NOT_INIT);
+        if (nDevId >= AX_VIN_MAX_DEV) return vin_error(AX_ERR_INVALID_ID);
+        if (pDevAttr == nullptr) return vin_error(AX_ERR_NULL_PTR);
+        if (core.state.vin_devs.contains(nDevId)) return vin_error(AX_ERR_EXIST);
+        if (!valid_dev_attr(*pDevAttr)) return vin_error(AX_ERR_ILLEGAL_PARAM);
+        core.state.vin_devs[nDevId].attr = *pDevAttr;
+        return AX_SUCCESS;
+    };
+    return Simulator::instance().call("AX_VIN_CreateDev", {nDevId}, ax_sim::bytes_of(pDevAttr), body);
 }
 
 AX_S32 AX_VIN_SetDevAttr(AX_U8 nDevId, const AX_VIN_DEV_ATTR_T* pDevAttr) {
-    return Simulator::instance().call("AX_VIN_SetDevAttr", {nDevId}, ax_sim::bytes_of(pDevAttr),
-                                      [&](Core& core) {
-                                          return on_dev(core, nDevId, [&](VinDev& dev) {
-                                              if (pDevAttr == nullptr) return vin_error(AX_ERR_NULL_PTR);
-                                              if (!valid_dev_attr(*pDevAttr))
-                                                  return vin_error(AX_ERR_ILLEGAL_PARAM);
-                                              dev.attr = *pDevAttr;
-                                              return AX_SUCCESS;
-                                          });
-                                      });
+    auto body = [&](Core& core) {
+        return on_dev(core, nDevId, [&](VinDev& dev) {
+            if (pDevAttr == nullptr) return vin_error(AX_ERR_NULL_PTR);
+            if (!valid_dev_attr(*pDevAttr)) return vin_error(AX_ERR_ILLEGAL_PARAM);
+            dev.attr = *pDevAttr;
+            return AX_SUCCESS;
+        });
+    };
+    return Simulator::instance().call("AX_VIN_SetDevAttr", {nDevId}, ax_sim::bytes_of(pDevAttr), body);
 }
 
 AX_S32 AX_VIN_SetDevBindPipe(AX_U8 nDevId, const AX_VIN_DEV_BIND_PIPE_T* pBind) {
-    return Simulator::instance().call("AX_VIN_SetDevBindPipe", {nDevId}, ax_sim::bytes_of(pBind),
-                                      [&](Core& core) {
-                                          return on_dev(core, nDevId, [&](VinDev& dev) {
-                                              if (pBind == nullptr) return vin_error(AX_ERR_NULL_PTR);
-                                              if (pBind->nNum != 1 || pBind->nPipeId[0] >= AX_VIN_MAX_PIPE)
-                                                  return vin_error(AX_ERR_ILLEGAL_PARAM);
-                                              dev.pipe = static_cast<int>(pBind->nPipeId[0]);
-                                              return AX_SUCCESS;
-                                          });
-                                      });
+    auto body = [&](Core& core) {
+        return on_dev(core, nDevId, [&](VinDev& dev) {
+            if (pBind == nullptr) return vin_error(AX_ERR_NULL_PTR);
+            if (pBind->nNum != 1 || pBind->nPipeId[0] >= AX_VIN_MAX_PIPE)
+                return vin_error(AX_ERR_ILLEGAL_PARAM);
+            dev.pipe = static_cast<int>(pBind->nPipeId[0]);
+            return AX_SUCCESS;
+        });
+    };
+    return Simulator::instance().call("AX_VIN_SetDevBindPipe", {nDevId}, ax_sim::bytes_of(pBind), body);
 }
 
 AX_S32 AX_VIN_SetDevBindMipi(AX_U8 nDevId, AX_U8 nMipiDevId) {
@@ -156,31 +159,28 @@ AX_S32 AX_VIN_DestroyDev(AX_U8 nDevId) {
 }
 
 AX_S32 AX_VIN_CreatePipe(AX_U8 nPipeId, const AX_VIN_PIPE_ATTR_T* pPipeAttr) {
-    return Simulator::instance().call("AX_VIN_CreatePipe", {nPipeId}, ax_sim::bytes_of(pPipeAttr),
-                                      [&](Core& core) {
-                                          if (!ready(core)) return vin_error(AX_ERR_NOT_INIT);
-                                          if (nPipeId >= AX_VIN_MAX_PIPE) return vin_error(AX_ERR_INVALID_ID);
-                                          if (pPipeAttr == nullptr) return vin_error(AX_ERR_NULL_PTR);
-                                          if (core.state.vin_pipes.contains(nPipeId))
-                                              return vin_error(AX_ERR_EXIST);
-                                          if (!valid_pipe_attr(*pPipeAttr))
-                                              return vin_error(AX_ERR_ILLEGAL_PARAM);
-                                          core.state.vin_pipes[nPipeId].attr = *pPipeAttr;
-                                          return AX_SUCCESS;
-                                      });
+    auto body = [&](Core& core) {
+        if (!ready(core)) return vin_error(AX_ERR_NOT_INIT);
+        if (nPipeId >= AX_VIN_MAX_PIPE) return vin_error(AX_ERR_INVALID_ID);
+        if (pPipeAttr == nullptr) return vin_error(AX_ERR_NULL_PTR);
+        if (core.state.vin_pipes.contains(nPipeId)) return vin_error(AX_ERR_EXIST);
+        if (!valid_pipe_attr(*pPipeAttr)) return vin_error(AX_ERR_ILLEGAL_PARAM);
+        core.state.vin_pipes[nPipeId].attr = *pPipeAttr;
+        return AX_SUCCESS;
+    };
+    return Simulator::instance().call("AX_VIN_CreatePipe", {nPipeId}, ax_sim::bytes_of(pPipeAttr), body);
 }
 
 AX_S32 AX_VIN_SetPipeAttr(AX_U8 nPipeId, const AX_VIN_PIPE_ATTR_T* pPipeAttr) {
-    return Simulator::instance().call("AX_VIN_SetPipeAttr", {nPipeId}, ax_sim::bytes_of(pPipeAttr),
-                                      [&](Core& core) {
-                                          return on_pipe(core, nPipeId, [&](VinPipe& pipe) {
-                                              if (pPipeAttr == nullptr) return vin_error(AX_ERR_NULL_PTR);
-                                              if (!valid_pipe_attr(*pPipeAttr))
-                                                  return vin_error(AX_ERR_ILLEGAL_PARAM);
-                                              pipe.attr = *pPipeAttr;
-                                              return AX_SUCCESS;
-                                          });
-                                      });
+    auto body = [&](Core& core) {
+        return on_pipe(core, nPipeId, [&](VinPipe& pipe) {
+            if (pPipeAttr == nullptr) return vin_error(AX_ERR_NULL_PTR);
+            if (!valid_pipe_attr(*pPipeAttr)) return vin_error(AX_ERR_ILLEGAL_PARAM);
+            pipe.attr = *pPipeAttr;
+            return AX_SUCCESS;
+        });
+    };
+    return Simulator::instance().call("AX_VIN_SetPipeAttr", {nPipeId}, ax_sim::bytes_of(pPipeAttr), body);
 }
 
 AX_S32 AX_VIN_StartPipe(AX_U8 nPipeId) {
@@ -212,30 +212,28 @@ AX_S32 AX_VIN_DestroyPipe(AX_U8 nPipeId) {
 }
 
 AX_S32 AX_VIN_SetChnAttr(AX_U8 nPipeId, AX_U8 nChnId, const AX_VIN_CHN_ATTR_T* pChnAttr) {
+    auto body = [&](Core& core) {
+        return on_chn(core, nPipeId, nChnId, [&](auto& chn) {
+            if (pChnAttr == nullptr) return vin_error(AX_ERR_NULL_PTR);
+            if (!valid_chn_attr(*pChnAttr)) return vin_error(AX_ERR_ILLEGAL_PARAM);
+            chn.attr = *pChnAttr;
+            return AX_SUCCESS;
+        });
+    };
     return Simulator::instance().call("AX_VIN_SetChnAttr", {nPipeId, nChnId}, ax_sim::bytes_of(pChnAttr),
-                                      [&](Core& core) {
-                                          return on_chn(core, nPipeId, nChnId, [&](auto& chn) {
-                                              if (pChnAttr == nullptr) return vin_error(AX_ERR_NULL_PTR);
-                                              if (pChnAttr->nWidth == 0 || pChnAttr->nHeight == 0 ||
-                                                  pChnAttr->nWidthStride < pChnAttr->nWidth) {
-                                                  return vin_error(AX_ERR_ILLEGAL_PARAM);
-                                              }
-                                              chn.attr = *pChnAttr;
-                                              return AX_SUCCESS;
-                                          });
-                                      });
+                                      body);
 }
 
 AX_S32 AX_VIN_SetChnFrameMode(AX_U8 nPipeId, AX_U8 nChnId, AX_VIN_FRAME_MODE_E eMode) {
-    return Simulator::instance().call(
-        "AX_VIN_SetChnFrameMode", {nPipeId, nChnId, eMode}, {}, [&](Core& core) {
-            return on_chn(core, nPipeId, nChnId, [&](auto&) {
-                if (eMode != AX_VIN_FRAME_MODE_OFF && eMode != AX_VIN_FRAME_MODE_RING) {
-                    return vin_error(AX_ERR_ILLEGAL_PARAM);
-                }
-                return AX_SUCCESS;
-            });
+    auto body = [&](Core& core) {
+        return on_chn(core, nPipeId, nChnId, [&](auto&) {
+            if (eMode != AX_VIN_FRAME_MODE_OFF && eMode != AX_VIN_FRAME_MODE_RING) {
+                return vin_error(AX_ERR_ILLEGAL_PARAM);
+            }
+            return AX_SUCCESS;
         });
+    };
+    return Simulator::instance().call("AX_VIN_SetChnFrameMode", {nPipeId, nChnId, eMode}, {}, body);
 }
 
 AX_S32 AX_VIN_EnableChn(AX_U8 nPipeId, AX_U8 nChnId) {
