@@ -54,7 +54,7 @@ std::expected<bus::Header*, int> create_header(int fd) {
 
 // The creator may still be setting the object up.
 std::expected<bus::Header*, int> open_header(int fd) {
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     for (;;) {
         struct stat st {};
         if (fstat(fd, &st) != 0) return std::unexpected(errno);
@@ -81,24 +81,26 @@ std::expected<bus::Header*, int> open_header(int fd) {
 }  // namespace
 
 std::expected<std::shared_ptr<MediaBus>, int> MediaBus::attach(const std::string& name) {
-    // Only processes of the same user share the bus.
-    int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    std::expected<bus::Header*, int> header = std::unexpected(0);
-    if (fd >= 0) {
-        header = create_header(fd);
-        if (!header) shm_unlink(name.c_str());
-    } else if (errno == EEXIST) {
-        fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
-        if (fd < 0) return std::unexpected(errno);
-        header = open_header(fd);
-    } else {
-        return std::unexpected(errno);
-    }
-    if (!header) {
+    // An object left by a build of another layout, or by a creator that died half-way, is replaced once.
+    for (int attempt = 0;; ++attempt) {
+        // Only processes of the same user share the bus.
+        int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        std::expected<bus::Header*, int> header = std::unexpected(0);
+        if (fd >= 0) {
+            header = create_header(fd);
+            if (!header) shm_unlink(name.c_str());
+        } else if (errno == EEXIST) {
+            fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
+            if (fd < 0) return std::unexpected(errno);
+            header = open_header(fd);
+        } else {
+            return std::unexpected(errno);
+        }
+        if (header) return std::shared_ptr<MediaBus>(new MediaBus(fd, *header));
         close(fd);
-        return std::unexpected(header.error());
+        if (header.error() != EPROTO || attempt > 0) return std::unexpected(header.error());
+        shm_unlink(name.c_str());
     }
-    return std::shared_ptr<MediaBus>(new MediaBus(fd, *header));
 }
 
 MediaBus::MediaBus(int fd, bus::Header* header) : fd_(fd), header_(header) {}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +149,15 @@ TEST(Processes, ProcessThatDiesHoldingTheBusLockDoesNotStopTheOthers) {
     EXPECT_EQ(dying.wait(), 0);
     AX_VIDEO_FRAME_T frame{};
     EXPECT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 0), AX_DEF_ERR(AX_ID_IVPS, AX_ERR_UNEXIST));
+    EXPECT_EQ(ax_sim::bring_up_pipeline({1280, 720, 60}), 0);
+}
+
+TEST(Processes, BusOfAnotherLayoutIsReplaced) {
+    int fd = shm_open("/ax_sim_bus", O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 1 << 20), 0);  // all zero: no magic
+    close(fd);
+    EXPECT_EQ(AX_SYS_Init(), 0);
     EXPECT_EQ(ax_sim::bring_up_pipeline({1280, 720, 60}), 0);
 }
 
