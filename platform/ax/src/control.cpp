@@ -154,9 +154,9 @@ bool install_sensor_library() {
     return !error;
 }
 
-int32_t bring_up_pipeline(const PipelineSpec& spec) {
-    const uint32_t w = spec.width;
-    const uint32_t h = spec.height;
+int32_t bring_up_pipeline(const PipelineSpec& chain) {
+    const uint32_t w = chain.width;
+    const uint32_t h = chain.height;
     AX_POOL_FLOORPLAN_T plan{};
     plan.CommPool[0] = pool_config(2ULL * align_up(3840, 32) * align_up(2400, 8), 6, "");
     AX_POOL_CONFIG_T ivps_pool = pool_config(110592, 4, "ivps_pool");
@@ -176,7 +176,7 @@ int32_t bring_up_pipeline(const PipelineSpec& spec) {
     AX_SNS_ATTR_T sensor{w, h, 60.0F, 5, 16, 3, {}};
     AX_VIN_CHN_ATTR_T chn{w, h, w, AX_FORMAT_YUV422_YUYV, 1, {}};
     AX_IVPS_GRP_ATTR_T group{1, {}, 0};
-    AX_IVPS_PIPELINE_ATTR_T pipeline = pipeline_attr(static_cast<float>(spec.fps));
+    AX_IVPS_PIPELINE_ATTR_T pipeline = pipeline_attr(static_cast<float>(chain.fps));
     AX_MOD_INFO_T src{AX_ID_VIN, 0, 0};
     AX_MOD_INFO_T dst{AX_ID_IVPS, 0, 0};
 
@@ -186,7 +186,7 @@ int32_t bring_up_pipeline(const PipelineSpec& spec) {
         return result == AX_SUCCESS;
     };
     AX_POOL pool_id = AX_INVALID_POOLID;
-    if (spec.pools) {
+    if (chain.pools) {
         step(AX_SYS_Init()) && step(AX_POOL_Exit()) && step(AX_POOL_SetConfig(&plan)) && step(AX_POOL_Init());
         if (result == AX_SUCCESS) {
             pool_id = AX_POOL_CreatePool(&ivps_pool);

@@ -23,10 +23,10 @@ FrameProducer::~FrameProducer() {
     stop();
 }
 
-void FrameProducer::start(std::shared_ptr<MediaBus> bus, const ChainSpec& spec) {
+void FrameProducer::start(std::shared_ptr<MediaBus> bus, const ChainSpec& chain) {
     stop();
     bus_ = std::move(bus);
-    spec_ = spec;
+    chain_ = chain;
     stopping_ = false;
     thread_ = std::thread([this] { run(); });
 }
@@ -43,7 +43,7 @@ void FrameProducer::stop() {
     std::lock_guard guard(render_lock_);
     for (auto& [phys, mapping] : mappings_) MediaBus::unmap(mapping.first, mapping.second);
     mappings_.clear();
-    spec_.reset();
+    chain_.reset();
     bus_.reset();
 }
 
@@ -53,7 +53,7 @@ void FrameProducer::set_paused(bool paused) {
 }
 
 void FrameProducer::run() {
-    auto period = period_of(spec_->fps);
+    auto period = period_of(chain_->fps);
     auto next = std::chrono::steady_clock::now();
     std::unique_lock guard(lock_);
     while (!stopping_) {
@@ -81,11 +81,11 @@ uint8_t* FrameProducer::block_memory(uint64_t phys, uint64_t size) {
 
 bool FrameProducer::produce_one() {
     std::lock_guard render_guard(render_lock_);
-    if (!spec_ || !bus_) return false;
-    const ChainSpec& spec = *spec_;
+    if (!chain_ || !bus_) return false;
+    const ChainSpec& chain = *chain_;
     bus::Header& header = bus_->header();
-    bus::Channel& channel = header.channels[spec.group][0];
-    uint64_t bytes = static_cast<uint64_t>(spec.out_stride) * spec.out_height * 2;
+    bus::Channel& channel = header.channels[chain.group][0];
+    uint64_t bytes = static_cast<uint64_t>(chain.out_stride) * chain.out_height * 2;
     int index = -1;
     uint32_t generation = 0;
     uint64_t seq = 0;
@@ -93,7 +93,7 @@ bool FrameProducer::produce_one() {
     {
         auto guard = bus_->lock();
         if (header.no_signal != 0 || channel.enabled == 0) return false;
-        index = bus_->find_free_block(spec.pool, 0);
+        index = bus_->find_free_block(chain.pool, 0);
         if (index < 0 || header.blocks[index].size < bytes) {
             header.frames_dropped += 1;
             return false;
@@ -107,8 +107,8 @@ bool FrameProducer::produce_one() {
     }
     uint8_t* memory = block_memory(phys, bytes);
     if (memory != nullptr) {
-        render_rgb565(memory, spec.out_width, spec.out_height, spec.out_stride,
-                      {seq, spec.in_width, spec.in_height, static_cast<uint32_t>(std::lround(spec.fps))});
+        render_rgb565(memory, chain.out_width, chain.out_height, chain.out_stride,
+                      {seq, chain.in_width, chain.in_height, static_cast<uint32_t>(std::lround(chain.fps))});
     }
     {
         auto guard = bus_->lock();
@@ -125,10 +125,10 @@ bool FrameProducer::produce_one() {
         block.holder = 0;
         block.seq = seq;
         channel.ready_block = index;
-        channel.width = spec.out_width;
-        channel.height = spec.out_height;
-        channel.stride = spec.out_stride;
-        channel.format = spec.out_format;
+        channel.width = chain.out_width;
+        channel.height = chain.out_height;
+        channel.stride = chain.out_stride;
+        channel.format = chain.out_format;
         header.frames_published += 1;
     }
     bus_->signal_frame();

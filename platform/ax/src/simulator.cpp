@@ -52,7 +52,7 @@ int32_t Simulator::call(std::string_view name, std::span<const int64_t> args, st
 void Simulator::follow_pipeline() {
     std::optional<ChainSpec> wanted;
     if (core_.bus) wanted = complete_chain(core_.state);
-    if (wanted == producer_.spec()) return;
+    if (wanted == producer_.chain()) return;
     producer_.stop();
     if (wanted) producer_.start(core_.bus, *wanted);
 }
@@ -268,7 +268,7 @@ std::shared_ptr<MediaBus> Simulator::bus() {
 
 bool Simulator::producer_running() {
     std::lock_guard guard(lock_);
-    return producer_.spec().has_value();
+    return producer_.chain().has_value();
 }
 
 void Simulator::pause_producer(bool paused) {

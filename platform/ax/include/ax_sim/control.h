@@ -84,7 +84,7 @@ struct PipelineSpec {
     uint32_t fps = 60;
     bool pools = true;
 };
-int32_t bring_up_pipeline(const PipelineSpec& spec);
+int32_t bring_up_pipeline(const PipelineSpec& chain);
 int32_t tear_down_pipeline(bool pools = true);
 
 }  // namespace ax_sim
