@@ -114,7 +114,6 @@ lv_group_t* lv_group_get_default(void) {
 
 void lv_group_add_obj(lv_group_t* group, lv_obj_t* obj) {
     if (!group || !obj) return;
-    if (obj->group == group) return;
     if (obj->group) lv_group_remove_obj(obj);
     obj->group = group;
     group->objs.push_back(obj);

@@ -35,18 +35,12 @@ void set_focus_state(lv_obj_t* obj, lv_event_t* e) {
     lv_indev_t* indev = lv_indev_active();
     if (!indev) indev = static_cast<lv_indev_t*>(lv_event_get_param(e));
     lv_state_t add = LV_STATE_FOCUSED;
-    lv_state_t remove = 0;
-    if (indev_is_key_like(indev)) {
-        add |= LV_STATE_FOCUS_KEY;
-    } else {
-        remove |= LV_STATE_FOCUS_KEY;
-    }
+    if (indev_is_key_like(indev)) add |= LV_STATE_FOCUS_KEY;
     if (obj->group && lv_group_get_editing(obj->group)) {
         add |= LV_STATE_EDITED;
     } else {
-        remove |= LV_STATE_EDITED;
+        lv_obj_remove_state(obj, LV_STATE_EDITED);
     }
-    lv_obj_remove_state(obj, remove);
     lv_obj_add_state(obj, add);
 }
 

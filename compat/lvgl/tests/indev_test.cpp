@@ -273,6 +273,26 @@ TEST_F(IndevTest, EncoderPressOnAScrollableObjectEntersEditMode) {
     EXPECT_EQ(log.codes(), (Codes{LV_EVENT_VALUE_CHANGED}));
 }
 
+TEST_F(IndevTest, PointerInputFollowsTheDisplayRotation) {
+    lv_obj_delete(screen);
+    lv_display_delete(disp);
+    disp = lv_display_create(172, 320);
+    lv_display_set_rotation(disp, LV_DISPLAY_ROTATION_90);
+    screen = lv_screen_active();
+    lv_obj_t* b = button_at(300, 0);
+    lv_indev_t* pointer = make(LV_INDEV_TYPE_POINTER, 800);
+    lv_indev_set_group(pointer, lv_group_create());
+    EXPECT_EQ(lv_indev_get_group(pointer), nullptr);
+    log.watch(b, "b", {LV_EVENT_PRESSED});
+    script = {LV_INDEV_STATE_PRESSED, {5, 14}};
+    step(41);
+    lv_point_t p;
+    lv_indev_get_point(pointer, &p);
+    EXPECT_EQ(p.x, 305);
+    EXPECT_EQ(p.y, 5);
+    EXPECT_EQ(log.codes(), (Codes{LV_EVENT_PRESSED}));
+}
+
 TEST_F(IndevTest, DisplayInactiveTimeRestartsOnInput) {
     make(LV_INDEV_TYPE_POINTER, 800);
     steps(10, 41);
