@@ -261,6 +261,8 @@ lv_obj_t* lv_obj_create(lv_obj_t* parent) {
 }
 
 void lv_obj_delete(lv_obj_t* obj) {
+    // NULL, or a second delete from the object's own DELETE callback, is ignored.
+    if (!obj || obj->deleting) return;
     lv_obj_invalidate(obj);
     lv_obj_t* parent = obj->parent;
     lv::mark_layout_dirty(obj);
@@ -273,6 +275,7 @@ void lv_obj_delete(lv_obj_t* obj) {
 }
 
 void lv_obj_clean(lv_obj_t* obj) {
+    if (!obj) return;
     while (!obj->children.empty()) lv_obj_delete(obj->children.front());
 }
 

@@ -56,6 +56,17 @@ TEST_F(AnimTest, PlaybackReturnsToTheStart) {
     EXPECT_EQ(p.values, (std::vector<int32_t>{0, 20, 40, 50, 29, 9, 0}));
 }
 
+TEST_F(AnimTest, RepeatRunsTheRoundAgainAfterTheDelay) {
+    Probe p;
+    lv_anim_t a = make(&p, 0, 10, 82);
+    lv_anim_set_repeat_count(&a, 2);
+    lv_anim_set_repeat_delay(&a, 41);
+    lv_anim_start(&a);
+    steps(6, 41);
+    EXPECT_EQ(p.values, (std::vector<int32_t>{0, 5, 10, 0, 5, 10}));
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"completed", "deleted"}));
+}
+
 TEST_F(AnimTest, DeletionRunsOnlyTheDeletedCallback) {
     struct Case {
         const char* name;

@@ -84,6 +84,15 @@ TEST_F(ObjTest, DeleteIsRecursiveParentFirstAndTellsTheParent) {
     EXPECT_EQ(lv_obj_get_child_count(screen), 0u);
 }
 
+TEST_F(ObjTest, DeletingNullOrAgainFromTheDeleteCallbackIsIgnored) {
+    lv_obj_delete(nullptr);
+    lv_obj_t* obj = lv_obj_create(screen);
+    lv_obj_add_event_cb(
+        obj, [](lv_event_t* e) { lv_obj_delete(lv_event_get_target_obj(e)); }, LV_EVENT_DELETE, nullptr);
+    lv_obj_delete(obj);
+    EXPECT_EQ(lv_obj_get_child_count(screen), 0u);
+}
+
 TEST_F(ObjTest, DeleteAsyncWaitsForTheHandlerAndIsCancelledByADelete) {
     lv_obj_t* later = lv_obj_create(screen);
     lv_obj_t* gone = lv_obj_create(screen);

@@ -47,7 +47,7 @@ extern const lv_obj_class_t lv_obj_class;
 
 // parent NULL makes a screen of the default display's size.
 lv_obj_t* lv_obj_create(lv_obj_t* parent);
-// Recursive: LV_EVENT_DELETE reaches the parent before its children.
+// Recursive: LV_EVENT_DELETE reaches the parent before its children. NULL is ignored.
 void lv_obj_delete(lv_obj_t* obj);
 void lv_obj_clean(lv_obj_t* obj);
 // Deletes at the next lv_timer_handler; cancelled when the object is deleted before.
