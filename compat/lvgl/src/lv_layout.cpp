@@ -130,6 +130,9 @@ void refresh_size(lv_obj_t* obj) {
 void refresh_pos(lv_obj_t* obj) {
     const lv_obj_t* parent = obj->parent;
     if (!parent || lv::is_layout_positioned(obj)) return;
+    // A hidden item of a layout keeps where the layout put it last.
+    if ((obj->flags & LV_OBJ_FLAG_HIDDEN) && lv_obj_get_style_layout(parent, LV_PART_MAIN) != LV_LAYOUT_NONE)
+        return;
     const lv_area_t content = lv::content_area(parent);
     const int32_t cw = lv_area_get_width(&content);
     const int32_t ch = lv_area_get_height(&content);

@@ -293,6 +293,25 @@ TEST_F(IndevTest, PointerInputFollowsTheDisplayRotation) {
     EXPECT_EQ(log.codes(), (Codes{LV_EVENT_PRESSED}));
 }
 
+TEST_F(IndevTest, ProgrammaticFocusCarriesAPointerFirstElseTheGroupsInputDevice) {
+    lv_group_t* g = lv_group_create();
+    lv_obj_t* a = button_at(10, 10);
+    lv_obj_t* b = button_at(100, 10);
+    lv_obj_t* c = button_at(200, 10);
+    lv_group_add_obj(g, a);
+    lv_group_add_obj(g, b);
+    lv_group_add_obj(g, c);
+    lv_indev_t* keypad = make(LV_INDEV_TYPE_KEYPAD, 500);
+    lv_indev_set_group(keypad, g);
+    lv_group_focus_next(g);
+    EXPECT_TRUE(lv_obj_has_state(b, LV_STATE_FOCUS_KEY));
+    make(LV_INDEV_TYPE_POINTER, 800);
+    lv_group_focus_next(g);
+    EXPECT_TRUE(lv_obj_has_state(c, LV_STATE_FOCUSED));
+    EXPECT_FALSE(lv_obj_has_state(c, LV_STATE_FOCUS_KEY));
+    EXPECT_FALSE(lv_obj_has_state(b, LV_STATE_FOCUS_KEY));
+}
+
 TEST_F(IndevTest, DisplayInactiveTimeRestartsOnInput) {
     make(LV_INDEV_TYPE_POINTER, 800);
     steps(10, 41);
