@@ -142,7 +142,7 @@ int32_t cross_offset(lv_flex_align_t place, int32_t track_cross, int32_t item_cr
         case LV_FLEX_ALIGN_END:
             return track_cross - item_cross;
         case LV_FLEX_ALIGN_CENTER:
-            // The track size is rounded up to even first, as the reference layout does.
+            // The track size is rounded up to even first, as LVGL does.
             return (((track_cross + 1) & ~1) - item_cross) / 2;
         default:
             return 0;

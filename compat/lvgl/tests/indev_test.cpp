@@ -249,6 +249,43 @@ TEST_F(IndevTest, EncoderStepsMoveTheFocusAndEnterClicks) {
     EXPECT_EQ(lv_group_get_focused(g), a);
 }
 
+TEST_F(IndevTest, EncoderLongPressOnAButtonRepeatsAndStillClicks) {
+    lv_group_t* g = lv_group_create();
+    lv_obj_t* b = button_at(10, 10);
+    lv_group_add_obj(g, b);
+    lv_indev_t* encoder = make(LV_INDEV_TYPE_ENCODER, 400);
+    lv_indev_set_group(encoder, g);
+    log.watch(b, "b", kInputCodes);
+    step(41);
+    script.state = LV_INDEV_STATE_PRESSED;
+    step(41);
+    const uint32_t pressed_at = lv_tick_get();
+    steps(13, 41);  // 533 ms
+    script.state = LV_INDEV_STATE_RELEASED;
+    step(41);
+    EXPECT_EQ(timeline(pressed_at), (Timeline{{LV_EVENT_PRESSED, 0},
+                                              {LV_EVENT_LONG_PRESSED, 410},
+                                              {LV_EVENT_LONG_PRESSED_REPEAT, 533},
+                                              {LV_EVENT_RELEASED, 574},
+                                              {LV_EVENT_CLICKED, 574}}));
+}
+
+TEST_F(IndevTest, PointerClickTogglesACheckableObject) {
+    lv_obj_t* b = button_at(10, 10);
+    lv_obj_add_flag(b, LV_OBJ_FLAG_CHECKABLE);
+    make(LV_INDEV_TYPE_POINTER, 800);
+    log.watch(b, "b", {LV_EVENT_VALUE_CHANGED, LV_EVENT_RELEASED, LV_EVENT_CLICKED});
+    for (int i = 0; i < 2; ++i) {
+        script = {LV_INDEV_STATE_PRESSED, {20, 20}};
+        step(41);
+        script.state = LV_INDEV_STATE_RELEASED;
+        step(41);
+        EXPECT_EQ(lv_obj_has_state(b, LV_STATE_CHECKED), i == 0);
+    }
+    EXPECT_EQ(log.codes(), (Codes{LV_EVENT_VALUE_CHANGED, LV_EVENT_RELEASED, LV_EVENT_CLICKED,
+                                  LV_EVENT_VALUE_CHANGED, LV_EVENT_RELEASED, LV_EVENT_CLICKED}));
+}
+
 TEST_F(IndevTest, EncoderPressOnAScrollableObjectEntersEditMode) {
     lv_group_t* g = lv_group_create();
     lv_obj_t* plain = lv_obj_create(screen);
