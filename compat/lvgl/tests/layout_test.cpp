@@ -153,6 +153,18 @@ TEST_F(LayoutTest, ContentSizeFollowsLvglsRule) {
     EXPECT_EQ(lv_obj_get_height(cont), 20);
 }
 
+TEST_F(LayoutTest, AContentSizedButtonWrapsItsCentredChild) {
+    lv_obj_t* button = lv_button_create(screen);
+    lv_obj_remove_style_all(button);
+    lv_obj_set_style_pad_all(button, 5, 0);
+    lv_obj_align(button, LV_ALIGN_BOTTOM_RIGHT, 0, 0);
+    lv_obj_t* text = box(button, 40, 14);
+    lv_obj_center(text);
+    lv_obj_update_layout(screen);
+    EXPECT_EQ(rect(button), (Rect{270, 148, 319, 171}));
+    EXPECT_EQ(rect(text), (Rect{275, 153, 314, 166}));
+}
+
 TEST_F(LayoutTest, ScreenFollowsTheRotation) {
     lv_display_set_rotation(disp, LV_DISPLAY_ROTATION_90);
     lv_obj_t* full = box(screen, lv_pct(100), lv_pct(100));
