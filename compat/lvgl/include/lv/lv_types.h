@@ -1,0 +1,86 @@
+#pragma once
+
+// Basic types shared by every module: results, coordinates, areas and the opaque handles.
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include "lv/lv_conf.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef enum {
+    LV_RESULT_INVALID = 0,
+    LV_RESULT_OK = 1,
+} lv_result_t;
+
+typedef uint8_t lv_opa_t;
+typedef uint16_t lv_state_t;
+typedef uint32_t lv_part_t;
+typedef uint32_t lv_style_selector_t;
+typedef uint8_t lv_style_prop_t;
+typedef int32_t lv_value_precise_t;
+typedef int32_t lv_coord_t;
+
+enum {
+    LV_OPA_TRANSP = 0,
+    LV_OPA_0 = 0,
+    LV_OPA_10 = 25,
+    LV_OPA_20 = 51,
+    LV_OPA_30 = 76,
+    LV_OPA_40 = 102,
+    LV_OPA_50 = 127,
+    LV_OPA_60 = 153,
+    LV_OPA_70 = 178,
+    LV_OPA_80 = 204,
+    LV_OPA_90 = 229,
+    LV_OPA_100 = 255,
+    LV_OPA_COVER = 255,
+};
+#define LV_OPA_MIN 2
+#define LV_OPA_MAX 253
+
+// Special coordinates: bits 29 and 30 hold the type, 01 means "special" (a percentage or the content size).
+#define LV_COORD_MAX 0x1FFFFFFF
+#define LV_COORD_MIN (-0x1FFFFFFF)
+#define LV_SIZE_CONTENT 0x3FFFFFFF
+#define LV_PCT(x) lv_pct(x)
+#define LV_RADIUS_CIRCLE 0x7FFF
+
+int32_t lv_pct(int32_t x);
+int32_t lv_pct_to_px(int32_t v, int32_t base);
+
+typedef struct {
+    int32_t x;
+    int32_t y;
+} lv_point_t;
+
+// Inclusive corners: the width is x2 - x1 + 1.
+typedef struct {
+    int32_t x1;
+    int32_t y1;
+    int32_t x2;
+    int32_t y2;
+} lv_area_t;
+
+int32_t lv_area_get_width(const lv_area_t* area);
+int32_t lv_area_get_height(const lv_area_t* area);
+void lv_area_set(lv_area_t* area, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+typedef struct _lv_obj_t lv_obj_t;
+typedef struct _lv_obj_class_t lv_obj_class_t;
+typedef struct _lv_group_t lv_group_t;
+typedef struct _lv_timer_t lv_timer_t;
+typedef struct _lv_event_t lv_event_t;
+typedef struct _lv_event_dsc_t lv_event_dsc_t;
+typedef struct _lv_indev_t lv_indev_t;
+typedef struct _lv_display_t lv_display_t;
+typedef struct _lv_theme_t lv_theme_t;
+typedef struct _lv_font_t lv_font_t;
+typedef struct _lv_anim_t lv_anim_t;
+
+#ifdef __cplusplus
+}
+#endif

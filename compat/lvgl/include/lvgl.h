@@ -1,0 +1,23 @@
+#pragma once
+
+// The graphics library's public interface.
+#include "lv/lv_anim.h"
+#include "lv/lv_button.h"
+#include "lv/lv_color.h"
+#include "lv/lv_conf.h"
+#include "lv/lv_display.h"
+#include "lv/lv_draw_buf.h"
+#include "lv/lv_event.h"
+#include "lv/lv_flex.h"
+#include "lv/lv_font.h"
+#include "lv/lv_group.h"
+#include "lv/lv_indev.h"
+#include "lv/lv_init.h"
+#include "lv/lv_obj.h"
+#include "lv/lv_obj_pos.h"
+#include "lv/lv_obj_style.h"
+#include "lv/lv_style.h"
+#include "lv/lv_theme.h"
+#include "lv/lv_tick.h"
+#include "lv/lv_timer.h"
+#include "lv/lv_types.h"

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "lvgl.h"
+
+struct _lv_display_t {
+    int32_t hor_res = 0;  // physical, unrotated
+    int32_t ver_res = 0;
+    int32_t dpi = LV_DPI_DEF;
+    lv_display_rotation_t rotation = LV_DISPLAY_ROTATION_0;
+    lv_color_format_t color_format = LV_COLOR_FORMAT_NATIVE;
+    lv_display_render_mode_t render_mode = LV_DISPLAY_RENDER_MODE_PARTIAL;
+    lv_draw_buf_t buf_1{};
+    lv_draw_buf_t buf_2{};
+    lv_draw_buf_t* buf_act = nullptr;
+    bool double_buffered = false;
+    uint32_t buf_size = 0;
+    lv_display_flush_cb_t flush_cb = nullptr;
+    bool flushing = false;  // until the flush callback acknowledges with lv_display_flush_ready
+    lv_timer_t* refr_timer = nullptr;
+    lv_theme_t* theme = nullptr;
+    std::vector<lv_obj_t*> screens;
+    lv_obj_t* act_scr = nullptr;
+    lv_obj_t* bottom_layer = nullptr;
+    lv_obj_t* top_layer = nullptr;
+    lv_obj_t* sys_layer = nullptr;
+    void* driver_data = nullptr;
+    void* user_data = nullptr;
+    bool invalidation_enabled = true;
+    bool invalidated = false;
+    lv_area_t inv_area{};
+    uint32_t last_activity_time = 0;
+};
+
+namespace lv {
+
+// Draws area of disp's screens into buf before the flush; installed by the renderer.
+using RenderFn = void (*)(lv_display_t* disp, const lv_area_t* area, lv_draw_buf_t* buf);
+void set_renderer(RenderFn render);
+
+void display_invalidate(lv_display_t* disp, const lv_area_t* area);
+void display_screen_deleted(lv_display_t* disp, const lv_obj_t* screen);
+// The display new screens are made on.
+lv_display_t* display_for_new_screen();
+
+}  // namespace lv

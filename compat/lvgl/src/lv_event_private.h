@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "lvgl.h"
+
+struct _lv_event_dsc_t {
+    lv_event_cb_t cb = nullptr;
+    void* user_data = nullptr;
+    uint32_t filter = 0;
+    bool removed = false;
+};
+
+struct _lv_event_t {
+    void* current_target = nullptr;
+    void* original_target = nullptr;
+    lv_event_code_t code = LV_EVENT_ALL;
+    void* user_data = nullptr;
+    void* param = nullptr;
+    lv_event_t* prev = nullptr;  // the dispatch this one runs inside
+    bool deleted = false;
+    bool stop_processing = false;
+    bool stop_bubbling = false;
+};
+
+namespace lv {
+
+// Marks the dispatches in progress whose target is obj, so they stop.
+void event_mark_deleted(const lv_obj_t* obj);
+
+}  // namespace lv

@@ -1,0 +1,16 @@
+#include "lv_global.h"
+
+#include <spdlog/spdlog.h>
+
+namespace lv {
+
+Global& global() {
+    static Global state;
+    return state;
+}
+
+void warn(const char* what) {
+    spdlog::warn("[lvgl] {}", what);
+}
+
+}  // namespace lv

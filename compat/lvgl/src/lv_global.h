@@ -1,0 +1,55 @@
+#pragma once
+
+// The library's process-wide state: timers, animations, displays, input devices and groups.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "lvgl.h"
+
+namespace lv {
+
+struct AnimEntry;
+
+struct Global {
+    bool initialized = false;
+
+    std::atomic<uint32_t> tick{0};
+    std::atomic<lv_tick_get_cb_t> tick_cb{nullptr};
+
+    std::vector<lv_timer_t*> timers;  // newest first
+    bool timer_handler_running = false;
+    bool timer_list_changed = false;
+    uint32_t timer_run_id = 0;
+    lv_timer_t* running_timer = nullptr;
+    bool running_timer_deleted = false;
+
+    std::vector<AnimEntry*> anims;  // newest first
+    lv_timer_t* anim_timer = nullptr;
+    int anim_walk_depth = 0;
+
+    std::vector<lv_display_t*> displays;
+    lv_display_t* default_display = nullptr;
+
+    std::vector<lv_indev_t*> indevs;  // newest first
+    lv_indev_t* active_indev = nullptr;
+
+    std::vector<lv_group_t*> groups;
+    lv_group_t* default_group = nullptr;
+
+    lv_event_t* event_stack = nullptr;  // the dispatches in progress, innermost first
+    uint32_t last_event_id = LV_EVENT_LAST;
+
+    std::vector<lv_obj_t*> async_deletes;
+    lv_timer_t* async_delete_timer = nullptr;
+};
+
+Global& global();
+
+// The timer that steps every animation; made by lv_init.
+lv_timer_t* create_anim_timer();
+
+// Warnings of the library for misuse it can survive.
+void warn(const char* what);
+
+}  // namespace lv

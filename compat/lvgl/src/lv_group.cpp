@@ -1,0 +1,251 @@
+#include <algorithm>
+#include <utility>
+
+#include "lv_global.h"
+#include "lv_group_private.h"
+#include "lv_indev_private.h"
+#include "lv_obj_private.h"
+
+namespace {
+
+bool focusable(const lv_obj_t* obj) {
+    return !lv_obj_has_state(obj, LV_STATE_DISABLED) && lv_obj_is_visible(obj);
+}
+
+// The param of FOCUSED/DEFOCUSED sent by a group: the first pointer, else the oldest input device of the
+// group.
+lv_indev_t* focus_param(const lv_group_t* group) {
+    const auto& indevs = lv::global().indevs;
+    for (lv_indev_t* indev : indevs) {
+        if (indev->type == LV_INDEV_TYPE_POINTER) return indev;
+    }
+    for (auto it = indevs.rbegin(); it != indevs.rend(); ++it) {
+        if ((*it)->group == group) return *it;
+    }
+    return nullptr;
+}
+
+// Answers whether the focus moved. wrap_always serves the refocus after a removal.
+bool focus_step(lv_group_t* group, bool forward, bool wrap_always) {
+    if (group->frozen || group->objs.empty()) return false;
+    const auto n = static_cast<int64_t>(group->objs.size());
+    const auto found = std::find(group->objs.begin(), group->objs.end(), group->focused);
+    const int64_t start = found == group->objs.end() ? -1 : found - group->objs.begin();
+    const bool wrap = group->wrap || wrap_always;
+    lv_obj_t* next = nullptr;
+    int64_t i = start;
+    for (int64_t steps = 0; steps < n; ++steps) {
+        if (i < 0) {
+            i = forward ? 0 : n - 1;
+        } else {
+            i += forward ? 1 : -1;
+            if (i < 0 || i >= n) {
+                if (!wrap) break;
+                i = (i + n) % n;
+            }
+        }
+        if (i == start) break;
+        lv_obj_t* candidate = group->objs[static_cast<std::size_t>(i)];
+        if (focusable(candidate)) {
+            next = candidate;
+            break;
+        }
+    }
+    if (!next) {
+        if (group->edge_cb) group->edge_cb(group, forward);
+        return false;
+    }
+    lv_indev_t* param = focus_param(group);
+    lv_obj_t* old = group->focused;
+    if (old) {
+        if (lv_obj_send_event(old, LV_EVENT_DEFOCUSED, param) != LV_RESULT_OK) return true;
+    }
+    group->focused = next;
+    if (lv_obj_send_event(next, LV_EVENT_FOCUSED, param) != LV_RESULT_OK) return true;
+    if (group->focus_cb) group->focus_cb(group);
+    return true;
+}
+
+// A removed focused member hands the focus on by the refocus policy; with no other candidate the focus is
+// just cleared.
+void refocus_after_removal(lv_group_t* group, lv_obj_t* obj) {
+    if (group->objs.size() == 1) {
+        lv_obj_send_event(obj, LV_EVENT_DEFOCUSED, focus_param(group));
+        group->focused = nullptr;
+        return;
+    }
+    const bool forward = group->refocus_policy == LV_GROUP_REFOCUS_POLICY_NEXT;
+    const auto edge_cb = std::exchange(group->edge_cb, nullptr);
+    const bool moved = focus_step(group, forward, true);
+    group->edge_cb = edge_cb;
+    if (!moved || group->focused == obj) group->focused = nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+lv_group_t* lv_group_create(void) {
+    auto* group = new lv_group_t;
+    lv::global().groups.push_back(group);
+    return group;
+}
+
+void lv_group_delete(lv_group_t* group) {
+    if (!group) return;
+    auto& g = lv::global();
+    if (group->focused) lv_obj_send_event(group->focused, LV_EVENT_DEFOCUSED, focus_param(group));
+    for (lv_obj_t* obj : group->objs) obj->group = nullptr;
+    for (lv_indev_t* indev : g.indevs) {
+        if (indev->group == group) indev->group = nullptr;
+    }
+    if (g.default_group == group) g.default_group = nullptr;
+    g.groups.erase(std::remove(g.groups.begin(), g.groups.end(), group), g.groups.end());
+    delete group;
+}
+
+void lv_group_set_default(lv_group_t* group) {
+    lv::global().default_group = group;
+}
+
+lv_group_t* lv_group_get_default(void) {
+    return lv::global().default_group;
+}
+
+void lv_group_add_obj(lv_group_t* group, lv_obj_t* obj) {
+    if (!group || !obj) return;
+    if (obj->group) lv_group_remove_obj(obj);
+    obj->group = group;
+    group->objs.push_back(obj);
+    if (group->objs.size() == 1) focus_step(group, false, true);
+}
+
+void lv_group_swap_obj(lv_obj_t* obj1, lv_obj_t* obj2) {
+    lv_group_t* g1 = obj1->group;
+    lv_group_t* g2 = obj2->group;
+    if (!g1 || !g2) return;
+    std::replace(g1->objs.begin(), g1->objs.end(), obj1, static_cast<lv_obj_t*>(nullptr));
+    std::replace(g2->objs.begin(), g2->objs.end(), obj2, obj1);
+    std::replace(g1->objs.begin(), g1->objs.end(), static_cast<lv_obj_t*>(nullptr), obj2);
+    std::swap(obj1->group, obj2->group);
+    if (g1->focused == obj1) {
+        g1->focused = obj2;
+    } else if (g1->focused == obj2) {
+        g1->focused = obj1;
+    }
+    if (g2 != g1) {
+        if (g2->focused == obj2) g2->focused = obj1;
+    }
+}
+
+void lv_group_remove_obj(lv_obj_t* obj) {
+    lv_group_t* group = obj ? obj->group : nullptr;
+    if (!group) return;
+    if (group->focused == obj) refocus_after_removal(group, obj);
+    group->objs.erase(std::remove(group->objs.begin(), group->objs.end(), obj), group->objs.end());
+    obj->group = nullptr;
+}
+
+void lv_group_remove_all_objs(lv_group_t* group) {
+    if (!group) return;
+    if (group->focused) {
+        lv_obj_send_event(group->focused, LV_EVENT_DEFOCUSED, focus_param(group));
+        group->focused = nullptr;
+    }
+    for (lv_obj_t* obj : group->objs) obj->group = nullptr;
+    group->objs.clear();
+}
+
+void lv_group_focus_obj(lv_obj_t* obj) {
+    lv_group_t* group = obj ? obj->group : nullptr;
+    if (!group || group->frozen) return;
+    lv_group_set_editing(group, false);
+    lv_indev_t* param = focus_param(group);
+    if (group->focused && group->focused != obj) {
+        if (lv_obj_send_event(group->focused, LV_EVENT_DEFOCUSED, param) != LV_RESULT_OK) return;
+    }
+    group->focused = obj;
+    if (group->focus_cb) group->focus_cb(group);
+    // The callback may have moved the focus: FOCUSED goes to whoever holds it now.
+    if (group->focused) lv_obj_send_event(group->focused, LV_EVENT_FOCUSED, param);
+}
+
+void lv_group_focus_next(lv_group_t* group) {
+    if (group) focus_step(group, true, false);
+}
+
+void lv_group_focus_prev(lv_group_t* group) {
+    if (group) focus_step(group, false, false);
+}
+
+void lv_group_focus_freeze(lv_group_t* group, bool en) {
+    group->frozen = en;
+}
+
+lv_obj_t* lv_group_get_focused(const lv_group_t* group) {
+    return group ? group->focused : nullptr;
+}
+
+lv_result_t lv_group_send_data(lv_group_t* group, uint32_t c) {
+    lv_obj_t* obj = lv_group_get_focused(group);
+    if (!obj || lv_obj_has_state(obj, LV_STATE_DISABLED)) return LV_RESULT_OK;
+    return lv_obj_send_event(obj, LV_EVENT_KEY, &c);
+}
+
+void lv_group_set_focus_cb(lv_group_t* group, lv_group_focus_cb_t focus_cb) {
+    group->focus_cb = focus_cb;
+}
+
+void lv_group_set_edge_cb(lv_group_t* group, lv_group_edge_cb_t edge_cb) {
+    group->edge_cb = edge_cb;
+}
+
+lv_group_focus_cb_t lv_group_get_focus_cb(const lv_group_t* group) {
+    return group->focus_cb;
+}
+
+lv_group_edge_cb_t lv_group_get_edge_cb(const lv_group_t* group) {
+    return group->edge_cb;
+}
+
+void lv_group_set_refocus_policy(lv_group_t* group, lv_group_refocus_policy_t policy) {
+    group->refocus_policy = policy;
+}
+
+void lv_group_set_editing(lv_group_t* group, bool edit) {
+    if (!group || group->editing == edit) return;
+    group->editing = edit;
+    if (group->focused) lv_obj_send_event(group->focused, LV_EVENT_FOCUSED, focus_param(group));
+}
+
+bool lv_group_get_editing(const lv_group_t* group) {
+    return group && group->editing;
+}
+
+void lv_group_set_wrap(lv_group_t* group, bool en) {
+    group->wrap = en;
+}
+
+bool lv_group_get_wrap(lv_group_t* group) {
+    return group->wrap;
+}
+
+uint32_t lv_group_get_obj_count(lv_group_t* group) {
+    return group ? static_cast<uint32_t>(group->objs.size()) : 0;
+}
+
+lv_obj_t* lv_group_get_obj_by_index(lv_group_t* group, uint32_t index) {
+    if (!group || index >= group->objs.size()) return nullptr;
+    return group->objs[index];
+}
+
+uint32_t lv_group_get_count(void) {
+    return static_cast<uint32_t>(lv::global().groups.size());
+}
+
+lv_group_t* lv_group_by_index(uint32_t index) {
+    const auto& groups = lv::global().groups;
+    return index < groups.size() ? groups[index] : nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "lvgl.h"
+
+struct _lv_indev_t {
+    lv_indev_type_t type = LV_INDEV_TYPE_NONE;
+    lv_indev_read_cb_t read_cb = nullptr;
+    void* user_data = nullptr;
+    void* driver_data = nullptr;
+    lv_display_t* disp = nullptr;
+    lv_timer_t* read_timer = nullptr;
+    lv_group_t* group = nullptr;
+    lv_indev_mode_t mode = LV_INDEV_MODE_TIMER;
+    bool enabled = true;
+    bool reset_query = false;
+    bool wait_release = false;
+    uint16_t long_press_time = 400;
+    uint16_t long_press_repeat_time = 100;
+    uint8_t scroll_limit = 10;
+    uint8_t scroll_throw = 10;
+
+    lv_indev_state_t state = LV_INDEV_STATE_RELEASED;  // the last state taken in
+    uint32_t pr_timestamp = 0;
+    uint32_t longpr_rep_timestamp = 0;
+    bool long_pr_sent = false;
+
+    lv_point_t last_raw_point{};
+    lv_point_t act_point{-1, -1};
+    lv_obj_t* act_obj = nullptr;   // the pressed object
+    lv_obj_t* last_obj = nullptr;  // the object pressed before, for click-focus
+    lv_obj_t* hovered_obj = nullptr;
+    lv_obj_t* scroll_obj = nullptr;  // the object a drag scrolls
+    lv_dir_t scroll_dir = LV_DIR_NONE;
+
+    uint32_t last_key = 0;
+    bool edit_toggled = false;  // a long press of the encoder switched the edit mode
+};
+
+namespace lv {
+
+// Forgets obj in every input device (it is being deleted or disabled).
+void indev_forget_obj(const lv_obj_t* obj);
+
+}  // namespace lv

@@ -1,0 +1,36 @@
+#include <algorithm>
+
+#include "lv_global.h"
+
+extern "C" {
+
+void lv_init(void) {
+    auto& g = lv::global();
+    if (g.initialized) {
+        lv::warn("lv_init called again; ignored");
+        return;
+    }
+    g.initialized = true;
+    g.anim_timer = lv::create_anim_timer();
+}
+
+void lv_deinit(void) {
+    auto& g = lv::global();
+    if (!g.initialized) return;
+    while (!g.displays.empty()) lv_display_delete(g.displays.back());
+    while (!g.indevs.empty()) lv_indev_delete(g.indevs.back());
+    while (!g.groups.empty()) lv_group_delete(g.groups.back());
+    lv_anim_delete_all();
+    while (!g.timers.empty()) lv_timer_delete(g.timers.front());
+    g.anim_timer = nullptr;
+    g.async_delete_timer = nullptr;
+    g.async_deletes.clear();
+    lv_theme_default_deinit();
+    g.initialized = false;
+}
+
+bool lv_is_initialized(void) {
+    return lv::global().initialized;
+}
+
+}  // extern "C"

@@ -1,0 +1,59 @@
+#pragma once
+
+// The object record shared by every module of the library.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "lv_event_private.h"
+#include "lvgl.h"
+#include "widget_state.h"
+
+namespace lv {
+
+// One style of an object: an added shared style, or a local one owned by the object.
+struct StyleEntry {
+    const lv_style_t* style = nullptr;
+    std::shared_ptr<lv_style_t> local;
+    lv_style_selector_t selector = 0;
+};
+
+}  // namespace lv
+
+struct _lv_obj_t {
+    const lv_obj_class_t* class_p = nullptr;
+    lv_obj_t* parent = nullptr;
+    std::vector<lv_obj_t*> children;
+    std::vector<lv::StyleEntry> styles;  // local styles first, then added ones, newest first
+    std::vector<std::shared_ptr<lv_event_dsc_t>> events;
+    std::unique_ptr<lv::WidgetState> widget;
+    lv_area_t coords{};
+    lv_group_t* group = nullptr;
+    lv_display_t* display = nullptr;  // set on screens and layers
+    void* user_data = nullptr;
+    uint32_t flags = 0;
+    lv_state_t state = LV_STATE_DEFAULT;
+    int32_t scroll_x = 0;  // how far the content is scrolled (positive: moved left)
+    int32_t scroll_y = 0;
+    int32_t ext_click_area = 0;
+    bool layout_dirty = true;  // on screens: some object below needs a layout pass
+    bool w_layout = false;     // the width comes from the parent's layout (flex grow)
+    bool h_layout = false;
+    bool deleting = false;
+};
+
+namespace lv {
+
+// The screen or layer obj belongs to.
+lv_obj_t* screen_of(const lv_obj_t* obj);
+// A style, state, flag or tree change: redraw and lay out again.
+void obj_changed(lv_obj_t* obj);
+void mark_layout_dirty(const lv_obj_t* obj);
+// Moves obj and its subtree by (dx, dy).
+void move_subtree(lv_obj_t* obj, int32_t dx, int32_t dy);
+// Whether the parent's layout places obj.
+bool is_layout_positioned(const lv_obj_t* obj);
+// Content box of obj in display coordinates, without the scroll.
+lv_area_t content_area(const lv_obj_t* obj);
+
+}  // namespace lv

@@ -1,0 +1,99 @@
+#include <thread>
+#include <vector>
+
+#include "lvgl.h"
+#include "lvgl_fixture.h"
+
+namespace {
+
+struct Flush {
+    lv_area_t area;
+    uint8_t* px_map;
+};
+
+std::vector<Flush> g_flushes;
+bool g_ack = true;
+
+void record_flush(lv_display_t* disp, const lv_area_t* area, uint8_t* px_map) {
+    g_flushes.push_back({*area, px_map});
+    if (g_ack) lv_display_flush_ready(disp);
+}
+
+class DisplayTest : public LvglFixture {
+  protected:
+    void SetUp() override {
+        LvglFixture::SetUp();
+        g_flushes.clear();
+        g_ack = true;
+        buf1.assign(320 * 172 * 4, 0);
+        buf2.assign(320 * 172 * 4, 0);
+        lv_display_set_flush_cb(disp, record_flush);
+    }
+    std::vector<uint8_t> buf1;
+    std::vector<uint8_t> buf2;
+};
+
+TEST_F(DisplayTest, FullModeFlushesTheWholeScreenOnlyAfterAChange) {
+    lv_display_set_buffers(disp, buf1.data(), buf2.data(), static_cast<uint32_t>(buf1.size()),
+                           LV_DISPLAY_RENDER_MODE_FULL);
+    step(1);
+    ASSERT_EQ(g_flushes.size(), 1u);
+    EXPECT_EQ(g_flushes[0].area.x2, 319);
+    EXPECT_EQ(g_flushes[0].area.y2, 171);
+    steps(3, 41);
+    EXPECT_EQ(g_flushes.size(), 1u);
+
+    lv_obj_t* obj = lv_obj_create(screen);
+    lv_obj_set_size(obj, 10, 10);
+    step(41);
+    lv_obj_add_state(obj, LV_STATE_CHECKED);
+    step(41);
+    ASSERT_EQ(g_flushes.size(), 3u);
+    EXPECT_EQ(g_flushes[2].area.x1, 0);
+    // Two buffers alternate.
+    EXPECT_EQ(g_flushes[0].px_map, buf1.data());
+    EXPECT_EQ(g_flushes[1].px_map, buf2.data());
+    EXPECT_EQ(g_flushes[2].px_map, buf1.data());
+}
+
+TEST_F(DisplayTest, AnUnacknowledgedFlushHoldsTheNextOneBack) {
+    lv_display_set_buffers(disp, buf1.data(), nullptr, static_cast<uint32_t>(buf1.size()),
+                           LV_DISPLAY_RENDER_MODE_FULL);
+    g_ack = false;
+    step(1);
+    lv_obj_invalidate(screen);
+    steps(3, 41);
+    EXPECT_EQ(g_flushes.size(), 1u);
+    lv_display_flush_ready(disp);
+    step(41);
+    EXPECT_EQ(g_flushes.size(), 2u);
+}
+
+TEST_F(DisplayTest, TooSmallBuffersAreRefusedAndNothingIsFlushed) {
+    lv_display_set_buffers(disp, buf1.data(), nullptr, 100, LV_DISPLAY_RENDER_MODE_FULL);
+    EXPECT_EQ(lv_display_get_buf_active(disp), nullptr);
+    steps(2, 41);
+    EXPECT_TRUE(g_flushes.empty());
+}
+
+TEST_F(DisplayTest, PartialModeFlushesInChunksThatFitTheBuffer) {
+    const uint32_t ten_rows = 320 * 4 * 10;
+    lv_display_set_buffers(disp, buf1.data(), nullptr, ten_rows, LV_DISPLAY_RENDER_MODE_PARTIAL);
+    step(1);
+    ASSERT_EQ(g_flushes.size(), 18u);
+    EXPECT_EQ(g_flushes[0].area.y2, 9);
+    EXPECT_EQ(g_flushes[17].area.y1, 170);
+    EXPECT_EQ(g_flushes[17].area.y2, 171);
+}
+
+TEST_F(DisplayTest, TickMayBeAdvancedFromAnotherThread) {
+    const uint32_t before = lv_tick_get();
+    std::thread ticker([] {
+        for (int i = 0; i < 1000; ++i) lv_tick_inc(1);
+    });
+    for (int i = 0; i < 100; ++i) lv_timer_handler();
+    ticker.join();
+    EXPECT_EQ(lv_tick_elaps(before), 1000u);
+}
+
+}  // namespace
