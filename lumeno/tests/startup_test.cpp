@@ -51,6 +51,14 @@ TEST(StartupTest, UnusableOptionsOrLogSettingsEndWithTheMessageAndOne) {
     }
 }
 
+TEST(StartupTest, SigpipeIsIgnoredFromTheStart) {
+    signal(SIGPIPE, SIG_DFL);
+    run_lumeno({"--bogus"}, bare_deps());
+    struct sigaction action {};
+    sigaction(SIGPIPE, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_IGN);
+}
+
 TEST(StartupTest, GhchkWithoutAFileCreatesEveryDefaultAndReturnsZero) {
     auto run = run_lumeno({"--ghchk"}, bare_deps());
     EXPECT_EQ(run.result, 0);

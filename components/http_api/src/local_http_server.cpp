@@ -19,7 +19,12 @@ LocalHttpServer::~LocalHttpServer() {
 
 bool LocalHttpServer::start(int port) {
     logger_->debug("Starting HTTP server on {}:{}", host, port);
-    int bound = port == 0 ? server_.bind_to_any_port(host) : (server_.bind_to_port(host, port) ? port : -1);
+    int bound = -1;
+    if (port == 0) {
+        bound = server_.bind_to_any_port(host);
+    } else if (port > 0 && port <= 65535 && server_.bind_to_port(host, port)) {
+        bound = port;
+    }
     if (bound <= 0) {
         logger_->warn("HTTP server could not listen on {}:{}", host, port);
         logger_->debug("HTTP server stopped");

@@ -143,4 +143,15 @@ TEST_F(ApiRoutesTest, ListensOnLoopbackOnly) {
     EXPECT_FALSE(other.Get("/api/stub/get"));
 }
 
+TEST(LocalHttpServerTest, APortOutOfRangeIsNotBound) {
+    HttpHandlerRegistry registry;
+    auto logger = std::make_shared<spdlog::logger>("http_server_thread");
+    for (int port : {-1, 65536, 65501 + 65536}) {
+        LocalHttpServer server(registry, logger);
+        EXPECT_FALSE(server.start(port)) << port;
+        EXPECT_EQ(server.port(), 0);
+        server.stop();
+    }
+}
+
 }  // namespace

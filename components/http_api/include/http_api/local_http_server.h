@@ -18,8 +18,8 @@ class LocalHttpServer {
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
     ~LocalHttpServer();
 
-    // Binds 127.0.0.1:port (0: any free port) and starts the listener thread. False when the port cannot
-    // be bound: the program then goes on without the local API.
+    // Binds 127.0.0.1:port (0: any free port) and starts the listener thread. False when the port is out of
+    // range or cannot be bound: the program then goes on without the local API.
     bool start(int port);
     // The bound port, 0 before a successful start.
     int port() const { return port_; }
