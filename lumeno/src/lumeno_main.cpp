@@ -23,6 +23,18 @@ namespace {
 
 constexpr std::array<int, 3> stop_signals{SIGTERM, SIGINT, SIGABRT};
 
+// An application that throws still gets the stop sequence: the supervisor only ends through it.
+int run_ui_app(IUIApp& app, spdlog::logger& log) {
+    try {
+        return app.run();
+    } catch (const std::exception& error) {
+        log.error("ui app failed: {}", error.what());
+    } catch (...) {
+        log.error("ui app failed: unknown exception");
+    }
+    return -1;
+}
+
 }  // namespace
 
 int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
@@ -102,7 +114,7 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
                       settings.http_port,
                       {}});
     log.debug("run ui app");
-    int result = chosen->app->run();
+    int result = run_ui_app(*chosen->app, log);
     log.debug("app return: {}", result);
 
     worker_pool()->join();

@@ -40,6 +40,7 @@ class FakeUiApp : public IUIApp, public ILogger, public IHttpHandler {
         int result = 0;
         bool wait_for_stop = false;  // run until "need_exit" reads "true"
         bool ask_api = true;
+        bool throws = false;
     };
 
     explicit FakeUiApp(Script script) : script_(script) {}
@@ -57,6 +58,7 @@ class FakeUiApp : public IUIApp, public ILogger, public IHttpHandler {
         calls.push_back("run");
         need_exit_at_run = KVStore::instance().get_string("need_exit").value_or("missing");
         if (script_.ask_api) ask_api();
+        if (script_.throws) throw std::runtime_error("display gone");
         if (!script_.wait_for_stop) return script_.result;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < until) {

@@ -191,3 +191,20 @@ TEST(StartupTest, SigtermDuringTheSetupProgramEndsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartupTest, AnApplicationThatThrowsStillStopsInOrder) {
+    test_support::write_file(test_support::in_root("/dev/fb0"), "");
+    write_config("[ui]\nsetup = false\n");
+    std::shared_ptr<FakeUiApp> app;
+    StartupDeps deps{
+        HardwareInfo::from_line(""), {}, fake_factory(app, {.ask_api = false, .throws = true}, {})};
+    auto run = run_lumeno({"-d"}, deps);
+    EXPECT_EQ(run.result, -1);
+    EXPECT_THAT(run.out, HasSubstr("[main] [error] ui app failed: display gone"));
+    EXPECT_THAT(run.out, HasSubstr("Server thread terminated successfully"));
+    EXPECT_EQ(KVStore::instance().get_string("need_exit"), "true");
+}
+
+}  // namespace

@@ -10,6 +10,8 @@ constexpr const char* host = "127.0.0.1";
 
 LocalHttpServer::LocalHttpServer(const HttpHandlerRegistry& registry, std::shared_ptr<spdlog::logger> logger)
     : logger_(std::move(logger)) {
+    // A reply goes out in more than one write; without this, loopback answers wait for a delayed ack.
+    server_.set_tcp_nodelay(true);
     register_api_routes(server_, registry, logger_);
 }
 

@@ -25,7 +25,6 @@ TEST(HttpHandlerRegistryTest, ASecondHandlerOfANameIsDropped) {
     json reply;
     ASSERT_TRUE(registry.handle("/api/ui/get", nullptr, reply));
     EXPECT_EQ(reply, 1);
-    EXPECT_EQ(registry.handlers().size(), 1U);
 }
 
 TEST(HttpHandlerRegistryTest, SplitsThePathAtItsFirstTwoSlashesAfterTheStart) {

@@ -20,8 +20,6 @@ class HttpHandlerRegistry {
     // Whatever the handler throws passes through.
     bool handle(const std::string& path, const nlohmann::json& request, nlohmann::json& reply) const;
 
-    const std::map<std::string, std::shared_ptr<IHttpHandler>>& handlers() const { return handlers_; }
-
   private:
     std::map<std::string, std::shared_ptr<IHttpHandler>> handlers_;
 };
