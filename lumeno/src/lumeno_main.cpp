@@ -104,15 +104,17 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     // The key monitor joins the monitor list here, behind the status monitor.
 
     store.set_bool("need_exit", false);
+    SupervisorThread::InitReso supervision{.monitors = std::move(monitors),
+                                           .registry = &registry,
+                                           .log_level = logging->level,
+                                           .log_type = logging->type,
+                                           .log_file = logging->file,
+                                           .port = settings.http_port,
+                                           .tasks = {}};
+    // The host-info poll (1000 ms) and the LED-strip supervision (100 ms) join supervision.tasks here, in
+    // this order, behind the monitors.
     SupervisorThread supervisor;
-    // The host-info poll (1000 ms) and the LED-strip supervision (100 ms) join as tasks behind the monitors.
-    supervisor.start({std::move(monitors),
-                      &registry,
-                      logging->level,
-                      logging->type,
-                      logging->file,
-                      settings.http_port,
-                      {}});
+    supervisor.start(std::move(supervision));
     log.debug("run ui app");
     int result = run_ui_app(*chosen->app, log);
     log.debug("app return: {}", result);
