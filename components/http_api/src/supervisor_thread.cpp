@@ -4,7 +4,6 @@
 
 #include "http_api/local_http_server.h"
 #include "http_api/periodic_task_queue.h"
-#include "tools/kv_store.h"
 #include "tools/logger.h"
 
 namespace {
@@ -22,7 +21,6 @@ void supervise(SupervisorThread::InitReso reso) {
     LocalHttpServer server(*reso.registry, http_logger);
     std::signal(SIGPIPE, SIG_IGN);
     server.start(reso.port);
-    KVStore::instance();
 
     {
         PeriodicTaskQueue queue(monitor_logger);
