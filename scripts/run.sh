@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Builds (installing what is missing) and runs the appliance's programs on a simulated appliance.
+# Builds (installing what is missing) and runs lumeno on a fresh simulated appliance, inside the same
+# private namespaces as the tests, so this machine's devices, tools and ports are never touched.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
 "$root/scripts/build.sh"
-if [[ ! -x $build/lumeno/lumeno ]]; then
-    echo "lumeno's start-up is not built yet: only the shared tools and their tests exist so far."
-    exit 0
-fi
+exec "$root/tests/sandbox/vormand-sandbox" "$root/sim/run-lumeno.sh" "$build/lumeno/lumeno" "$@"

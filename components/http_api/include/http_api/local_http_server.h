@@ -1,0 +1,36 @@
+#pragma once
+
+#include <httplib.h>
+#include <spdlog/logger.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "http_api/http_handler_registry.h"
+
+// The local HTTP API on 127.0.0.1: the routes of register_api_routes, a listener thread that accepts
+// connections and the library's pool of max(8, cores - 1) threads on which every handler runs.
+class LocalHttpServer {
+  public:
+    LocalHttpServer(const HttpHandlerRegistry& registry, std::shared_ptr<spdlog::logger> logger);
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+    ~LocalHttpServer();
+
+    // Binds 127.0.0.1:port (0: any free port) and starts the listener thread. False when the port is out of
+    // range or cannot be bound: the program then goes on without the local API.
+    bool start(int port);
+    // The bound port, 0 before a successful start.
+    int port() const { return port_; }
+    // Stops serving and joins the listener. Safe at any time after start, also at once: it first waits
+    // until the listener really listens (or has given up), as a stop before that would be lost.
+    void stop();
+
+  private:
+    std::shared_ptr<spdlog::logger> logger_;
+    httplib::Server server_;
+    std::thread listener_;
+    std::atomic<bool> listener_done_{false};
+    int port_ = 0;
+};

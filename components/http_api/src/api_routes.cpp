@@ -1,0 +1,61 @@
+#include "http_api/api_routes.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+constexpr const char* json_type = "application/json";
+
+// Only the error kind and the byte position: the parser's own message quotes the text it stopped at.
+std::string parse_error_text(const nlohmann::json::parse_error& error) {
+    return fmt::format("parse_error.{} at byte {}", error.id, error.byte);
+}
+
+void serve(const char* method, bool with_body, const httplib::Request& request, httplib::Response& response,
+           const HttpHandlerRegistry& registry, spdlog::logger& log) {
+    log.debug("[{}] Received request from {}: Path: {}", method, request.remote_addr, request.path);
+    try {
+        nlohmann::json body;
+        if (with_body) {
+            try {
+                body = nlohmann::json::parse(request.body, nullptr, true, false);
+            } catch (const nlohmann::json::parse_error& error) {
+                response.status = 400;
+                response.set_content(R"({"error": "invalid JSON format"})", json_type);
+                log.error("[{}] JSON parse error: {} (Client: {})", method, parse_error_text(error),
+                          request.remote_addr);
+                return;
+            }
+        }
+        nlohmann::json reply;
+        if (!registry.handle(request.path, body, reply)) {
+            response.status = 404;
+            response.set_content(R"({"error": "invalid path"})", json_type);
+            log.warn("[{}] Invalid API path requested: {}", method, request.path);
+            return;
+        }
+        response.set_content(reply.dump(), json_type);
+        response.status = 200;
+        log.debug("[{}] Successful response (Status {}) for: {}", method, response.status, request.path);
+    } catch (const std::exception& error) {
+        response.status = 500;
+        response.set_content(R"({"error": "internal server error"})", json_type);
+        log.error("[{}] Unexpected error: {} (Path: {})", method, error.what(), request.path);
+    } catch (...) {
+        response.status = 500;
+        response.set_content(R"({"error": "internal server error"})", json_type);
+        log.error("[{}] Unexpected error: {} (Path: {})", method, "unknown exception", request.path);
+    }
+}
+
+}  // namespace
+
+void register_api_routes(httplib::Server& server, const HttpHandlerRegistry& registry,
+                         std::shared_ptr<spdlog::logger> logger) {
+    server.Post("/api/.*", [&registry, logger](const httplib::Request& request, httplib::Response& response) {
+        serve("POST", true, request, response, registry, *logger);
+    });
+    server.Get("/api/.*", [&registry, logger](const httplib::Request& request, httplib::Response& response) {
+        serve("GET", false, request, response, registry, *logger);
+    });
+}

@@ -1,0 +1,157 @@
+#include "http_api/api_routes.h"
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "http_api/local_http_server.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Answers its state, accepts a set only of {"ok": true} and keeps the last request it was given.
+class StubHandler : public IHttpHandler {
+  public:
+    json get() override { return {{"on", false}, {"hor", 5}, {"name", "Wohnzimmer \u00e4"}}; }
+    std::expected<void, std::string> set(const json& request) override {
+        last_request = request;
+        if (request.is_object() && request.value("ok", false)) return {};
+        return std::unexpected(std::string("refused"));
+    }
+    std::string name() override { return "stub"; }
+    json last_request = "untouched";
+};
+
+class ThrowingHandler : public IHttpHandler {
+  public:
+    json get() override { throw std::runtime_error("get broke"); }
+    std::expected<void, std::string> set(const json& request) override {
+        return std::unexpected(request.at("missing").get<std::string>());
+    }
+    std::string name() override { return "throws"; }
+};
+
+// A state that is not valid UTF-8 cannot be dumped.
+class BadTextHandler : public IHttpHandler {
+  public:
+    json get() override { return {{"name", "\xff\xfe"}}; }
+    std::expected<void, std::string> set(const json&) override { return {}; }
+    std::string name() override { return "badtext"; }
+};
+
+class ApiRoutesTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        registry.add(stub);
+        registry.add(std::make_shared<ThrowingHandler>());
+        registry.add(std::make_shared<BadTextHandler>());
+        logger = std::make_shared<spdlog::logger>("http_server_thread",
+                                                  std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
+        logger->set_level(spdlog::level::debug);
+        server = std::make_unique<LocalHttpServer>(registry, logger);
+        ASSERT_TRUE(server->start(0));
+        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+    }
+    void TearDown() override { server->stop(); }
+
+    std::shared_ptr<StubHandler> stub = std::make_shared<StubHandler>();
+    HttpHandlerRegistry registry;
+    std::ostringstream log;
+    std::shared_ptr<spdlog::logger> logger;
+    std::unique_ptr<LocalHttpServer> server;
+    std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(ApiRoutesTest, AnswersEachCaseWithItsStatusAndBody) {
+    struct Case {
+        const char* method;
+        const char* path;
+        const char* body;
+        int status;
+        const char* reply;
+    } cases[] = {
+        {"GET", "/api/stub/get", nullptr, 200, R"({"hor":5,"name":"Wohnzimmer ä","on":false})"},
+        {"POST", "/api/stub/get", R"({"x": 1})", 200, R"({"hor":5,"name":"Wohnzimmer ä","on":false})"},
+        {"POST", "/api/stub/set", R"({"ok": true})", 200, R"({"status":"ok"})"},
+        {"POST", "/api/stub/set", R"({"ok": false})", 200, R"({"message":"refused","status":"err"})"},
+        {"GET", "/api/stub/set", nullptr, 200, R"({"message":"refused","status":"err"})"},
+        {"POST", "/api/stub/get", "{", 400, R"({"error": "invalid JSON format"})"},
+        {"POST", "/api/stub/set", "", 400, R"({"error": "invalid JSON format"})"},
+        {"POST", "/api/stub/set", "{/* note */}", 400, R"({"error": "invalid JSON format"})"},
+        {"POST", "/api/nosuch/get", "{}", 404, R"({"error": "invalid path"})"},
+        {"GET", "/api/stub", nullptr, 404, R"({"error": "invalid path"})"},
+        {"GET", "/api/stub/get/", nullptr, 404, R"({"error": "invalid path"})"},
+        {"GET", "/api/stub/delete", nullptr, 404, R"({"error": "invalid path"})"},
+        {"GET", "/api/throws/get", nullptr, 500, R"({"error": "internal server error"})"},
+        {"POST", "/api/throws/set", "{}", 500, R"({"error": "internal server error"})"},
+        {"GET", "/api/badtext/get", nullptr, 500, R"({"error": "internal server error"})"},
+    };
+    for (const auto& c : cases) {
+        auto result = std::string(c.method) == "GET" ? client->Get(c.path)
+                                                     : client->Post(c.path, c.body, "application/json");
+        ASSERT_TRUE(result) << c.method << " " << c.path;
+        EXPECT_EQ(result->status, c.status) << c.method << " " << c.path;
+        EXPECT_EQ(result->body, c.reply) << c.method << " " << c.path;
+        EXPECT_EQ(result->get_header_value("Content-Type"), "application/json") << c.path;
+    }
+    // The server goes on after the failures.
+    auto again = client->Get("/api/stub/get");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 200);
+}
+
+TEST_F(ApiRoutesTest, GetOfSetPassesNullAndPostPassesTheParsedBody) {
+    ASSERT_TRUE(client->Get("/api/stub/set"));
+    EXPECT_TRUE(stub->last_request.is_null());
+    ASSERT_TRUE(client->Post("/api/stub/set", R"({"ok": true, "n": [1, 2]})", "application/json"));
+    EXPECT_EQ(stub->last_request, json::parse(R"({"ok": true, "n": [1, 2]})"));
+}
+
+TEST_F(ApiRoutesTest, LogsTheRequestsButNeverQuotesABodyThatIsNotJson) {
+    ASSERT_TRUE(
+        client->Post("/api/stub/set", R"({"ssid": "home", "password": "hunter2)", "application/json"));
+    ASSERT_TRUE(client->Get("/api/stub/get"));
+    ASSERT_TRUE(client->Get("/api/nosuch/get"));
+    ASSERT_TRUE(client->Get("/api/throws/get"));
+    logger->flush();
+    auto text = log.str();
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+    EXPECT_EQ(text.find("password"), std::string::npos) << text;
+    EXPECT_NE(text.find("[POST] JSON parse error: parse_error.101 at byte 38 (Client: 127.0.0.1)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[GET] Received request from 127.0.0.1: Path: /api/stub/get"), std::string::npos);
+    EXPECT_NE(text.find("[GET] Successful response (Status 200) for: /api/stub/get"), std::string::npos);
+    EXPECT_NE(text.find("[GET] Invalid API path requested: /api/nosuch/get"), std::string::npos);
+    EXPECT_NE(text.find("[GET] Unexpected error: get broke (Path: /api/throws/get)"), std::string::npos);
+}
+
+TEST_F(ApiRoutesTest, PathsOutsideTheApiGetTheLibrarysAnswerWithoutALogLine) {
+    auto result = client->Get("/status");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 404);
+    logger->flush();
+    EXPECT_EQ(log.str().find("/status"), std::string::npos) << log.str();
+}
+
+TEST_F(ApiRoutesTest, ListensOnLoopbackOnly) {
+    httplib::Client other("127.0.0.2", server->port());
+    other.set_connection_timeout(std::chrono::milliseconds(500));
+    EXPECT_FALSE(other.Get("/api/stub/get"));
+}
+
+TEST(LocalHttpServerTest, APortOutOfRangeIsNotBound) {
+    HttpHandlerRegistry registry;
+    auto logger = std::make_shared<spdlog::logger>("http_server_thread");
+    for (int port : {-1, 65536, 65501 + 65536}) {
+        LocalHttpServer server(registry, logger);
+        EXPECT_FALSE(server.start(port)) << port;
+        EXPECT_EQ(server.port(), 0);
+        server.stop();
+    }
+}
+
+}  // namespace

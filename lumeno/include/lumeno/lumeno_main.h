@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lumeno/startup_deps.h"
+
+// lumeno from its command line to its result: start-up, the chosen UI application's loop on this thread
+// with the supervisor thread beside it, and the stop in order. Answers 0 after help, version or "ghchk",
+// 1 when the command line or the log settings cannot be used, -1 when no UI application starts, else the
+// application's result.
+int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps);
