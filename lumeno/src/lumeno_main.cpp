@@ -7,6 +7,9 @@
 #include <csignal>
 
 #include "ax_sys_api.h"
+#include "devices/devices_logger.h"
+#include "hostinfo/hi_hub.h"
+#include "hostinfo/hi_udp_comm_channel.h"
 #include "http_api/supervisor_thread.h"
 #include "lumeno/configuration_file.h"
 #include "lumeno/logging_setup.h"
@@ -14,6 +17,8 @@
 #include "lumeno/setup_handover.h"
 #include "lumeno/startup_settings.h"
 #include "lumeno/ui_choice.h"
+#include "monitor/default_basic_monitor.h"
+#include "monitor/key_monitor_factory.h"
 #include "tools/exit_signals.h"
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
@@ -65,6 +70,7 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
         return 1;
     }
     auto& log = *main_logger.get_logger();
+    devices_logger().init(logging->level, logging->type, logging->file);
     log.debug("main function start");
     log.debug("logger initialized with level: {}",
               spdlog::level::to_string_view(spdlog::level::from_str(logging->level)));
@@ -86,22 +92,36 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     store.set("i18n_lang", settings.lang);
     log.debug("-- i18n: {}", settings.lang);
 
-    // The services, in their order. Those not listed here join at their place as they are built: the
-    // frame reader and its logger before the OLED Wi-Fi sub-app; the sub-app; the status monitor, first in
-    // the monitor list; the key monitor chosen by indev.key.version, with the sub-app as observer "wifi".
+    // The services, in their order. The frame reader with its logger and the OLED Wi-Fi sub-app join at
+    // the front as they are built; the sub-app then becomes the key monitor's first observer ("wifi").
     std::vector<std::shared_ptr<IMonitor>> monitors;
+    auto status_monitor = std::make_shared<DefaultBasicMonitor>();
+    status_monitor->init(logging->level, logging->type, logging->file);
+    monitors.push_back(status_monitor);
+    auto key_monitor = make_key_monitor({.version = settings.key_version,
+                                         .chip = settings.key_bus,
+                                         .line = settings.key_num,
+                                         .active = settings.key_active,
+                                         .lpt_ms = settings.key_lpt,
+                                         .llpt_ms = settings.key_llpt,
+                                         .period_ms = 30});
+    if (auto error = key_monitor->line_error()) log.warn("key line unusable: {}", error.message());
     AX_SYS_Init();
-    // The host-info UDP channel on port 65502 joins here ("UDPCC setup failed!" when it cannot be made).
+    try {
+        (void)HIHub::instance().add_channel(std::make_shared<HIUDPCommChannel>(65502));
+    } catch (const std::exception&) {
+        log.warn("UDPCC setup failed!");
+    }
     HttpHandlerRegistry registry;
     // The "usbscreen" and then the "ledstrip" handler join the registry here.
 
     UiStartContext context{settings.fb, input, logging->level, logging->type, logging->file};
-    auto chosen = choose_ui_app(deps, context, registry, log);
+    auto chosen = choose_ui_app(deps, context, registry, UiObserved{*status_monitor, *key_monitor}, log);
     if (!chosen) {
         log.error("could not find any ui app");
         return -1;
     }
-    // The key monitor joins the monitor list here, behind the status monitor.
+    monitors.push_back(key_monitor);
 
     store.set_bool("need_exit", false);
     SupervisorThread::InitReso supervision{.monitors = std::move(monitors),
@@ -110,9 +130,8 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
                                            .log_type = logging->type,
                                            .log_file = logging->file,
                                            .port = settings.http_port,
-                                           .tasks = {}};
-    // The host-info poll (1000 ms) and the LED-strip supervision (100 ms) join supervision.tasks here, in
-    // this order, behind the monitors.
+                                           .tasks = {{"hihub", 1000, [] { HIHub::instance().poll(); }}}};
+    // The LED-strip supervision (100 ms) joins supervision.tasks here, behind the host-info poll.
     SupervisorThread supervisor;
     supervisor.start(std::move(supervision));
     log.debug("run ui app");

@@ -11,22 +11,24 @@ bool exists(const std::string& fixed) {
     return std::filesystem::exists(tools::fixed_path(fixed), error);
 }
 
-// Probes and starts the application; its handlers are registered once it has started.
-bool start(UiAppCandidate& candidate, const char* name, const UiStartContext& context,
-           HttpHandlerRegistry& registry, spdlog::logger& log) {
+// Probes and starts the application.
+bool start(UiAppCandidate& candidate, const char* name, const UiStartContext& context, spdlog::logger& log) {
     if (!candidate.app) return false;
     if (candidate.logger) candidate.logger->init(context.log_level, context.log_type, context.log_file);
     if (!candidate.app->probe()) return false;
     log.debug("try to load {}", name);
-    if (!candidate.app->init(std::move(candidate.init_record))) return false;
+    return candidate.app->init(std::move(candidate.init_record));
+}
+
+void add_handlers(UiAppCandidate& candidate, HttpHandlerRegistry& registry) {
     for (auto& handler : candidate.handlers) registry.add(std::move(handler));
-    return true;
 }
 
 }  // namespace
 
 std::optional<ChosenUiApp> choose_ui_app(const StartupDeps& deps, const UiStartContext& context,
-                                         HttpHandlerRegistry& registry, spdlog::logger& log) {
+                                         HttpHandlerRegistry& registry, const UiObserved& observed,
+                                         spdlog::logger& log) {
     bool slow_oled = exists("/dev/shm/corvane/ui/u8g2f1") && exists("/dev/shm/corvane/ui/u8g2f2");
     if (deps.hardware.is_harl() && !slow_oled) {
         log.debug("try to use UIU8G2App");
@@ -34,9 +36,13 @@ std::optional<ChosenUiApp> choose_ui_app(const StartupDeps& deps, const UiStartC
             log.debug("UIU8G2App is not part of this build");
         } else {
             auto candidate = deps.oled_app(context);
-            // Registering it as status and key observer belongs here, with the monitors.
-            if (start(candidate, "UIU8G2App", context, registry, log))
+            if (start(candidate, "UIU8G2App", context, log)) {
+                if (candidate.status_observer)
+                    observed.status.add_observer("u8g2app", candidate.status_observer);
+                if (candidate.key_observer) observed.key.add_observer("u8g2app", candidate.key_observer);
+                add_handlers(candidate, registry);
                 return ChosenUiApp{candidate.app, "u8g2app"};
+            }
         }
     }
 
@@ -50,7 +56,9 @@ std::optional<ChosenUiApp> choose_ui_app(const StartupDeps& deps, const UiStartC
         return std::nullopt;
     }
     auto candidate = deps.lvgl_app(context);
-    // Registering it as status observer and starting UserAppManager belong here, once both exist.
-    if (start(candidate, "UILVGLApp", context, registry, log)) return ChosenUiApp{candidate.app, "lvglapp"};
-    return std::nullopt;
+    if (!start(candidate, "UILVGLApp", context, log)) return std::nullopt;
+    if (candidate.status_observer) observed.status.add_observer("lvglapp", candidate.status_observer);
+    add_handlers(candidate, registry);
+    // UserAppManager's initialisation with main's logger joins here once the user-app catalogue is built.
+    return ChosenUiApp{candidate.app, "lvglapp"};
 }

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <any>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "http_api/ihttp_handler.h"
 #include "lumeno/startup_deps.h"
+#include "monitor/ikey_status_obs.h"
+#include "monitor/isys_basic_status_obs.h"
 #include "tools/kv_store.h"
 #include "ui_app/iui_app.h"
 
@@ -31,8 +34,12 @@ class FakeHandler : public IHttpHandler {
 };
 
 // A UI application that records what start-up does with it. While it runs it asks the local API for each
-// handler name and keeps the HTTP status of each answer.
-class FakeUiApp : public IUIApp, public ILogger, public IHttpHandler {
+// handler name and keeps the HTTP status of each answer; it counts the status and key reports it observes.
+class FakeUiApp : public IUIApp,
+                  public ILogger,
+                  public IHttpHandler,
+                  public ISysBasicStatusObs,
+                  public IKeyStatusObs {
   public:
     struct Script {
         bool probe = true;
@@ -41,6 +48,7 @@ class FakeUiApp : public IUIApp, public ILogger, public IHttpHandler {
         bool wait_for_stop = false;  // run until "need_exit" reads "true"
         bool ask_api = true;
         bool throws = false;
+        bool until_status = false;  // run until a status report has arrived
     };
 
     explicit FakeUiApp(Script script) : script_(script) {}
@@ -59,10 +67,12 @@ class FakeUiApp : public IUIApp, public ILogger, public IHttpHandler {
         need_exit_at_run = KVStore::instance().get_string("need_exit").value_or("missing");
         if (script_.ask_api) ask_api();
         if (script_.throws) throw std::runtime_error("display gone");
-        if (!script_.wait_for_stop) return script_.result;
+        if (!script_.wait_for_stop && !script_.until_status) return script_.result;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < until) {
-            if (KVStore::instance().get_bool("need_exit").value_or(false)) return script_.result;
+            if (script_.wait_for_stop && KVStore::instance().get_bool("need_exit").value_or(false))
+                return script_.result;
+            if (script_.until_status && statuses > 0) return script_.result;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return 99;
@@ -77,7 +87,16 @@ class FakeUiApp : public IUIApp, public ILogger, public IHttpHandler {
     std::expected<void, std::string> set(const nlohmann::json&) override { return {}; }
     std::string name() override { return "ui"; }
 
+    void on_basic_status(const BasicStatus& status) override {
+        server_type = status.server_type;
+        ++statuses;
+    }
+    void on_key_status(KeyState) override { ++key_reports; }
+
     std::vector<std::string> calls;
+    std::atomic<int> statuses{0};
+    std::atomic<int> key_reports{0};
+    std::string server_type;
     std::optional<UiStartContext> context;
     std::string need_exit_at_run;
     std::map<std::string, int> api_status;  // handler name -> HTTP status of its get
@@ -108,7 +127,7 @@ inline UiAppFactory fake_factory(std::shared_ptr<FakeUiApp>& made, FakeUiApp::Sc
     return [&made, script, extra_handlers, factory_calls](const UiStartContext& context) {
         if (factory_calls) ++*factory_calls;
         made = std::make_shared<FakeUiApp>(script);
-        UiAppCandidate candidate{made, made, FakeReso{context}, {made}};
+        UiAppCandidate candidate{made, made, FakeReso{context}, {made}, made, made};
         for (const auto& name : extra_handlers)
             candidate.handlers.push_back(std::make_shared<FakeHandler>(name));
         return candidate;

@@ -131,4 +131,28 @@ TEST(UiChoiceTest, TheLvglApplicationGetsTheFramebufferAndTheScannedDevices) {
     EXPECT_EQ(lvgl->context->log_level, "error");
 }
 
+TEST(UiChoiceTest, TheChosenApplicationObservesTheMonitorsWhileItRuns) {
+    test_support::write_file(test_support::in_root("/etc/kvm/server.txt"), "vormand\n");
+    struct Observing {
+        const char* edition;
+        bool fb;
+        bool key_reports;  // only the OLED application observes the key
+    } cases[] = {{"Harl", false, true}, {"Mesel", true, false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(test_support::in_root("/dev/fb0"));
+        if (c.fb) test_support::write_file(test_support::in_root("/dev/fb0"), "");
+        std::shared_ptr<FakeUiApp> oled, lvgl;
+        FakeUiApp::Script script{.ask_api = false, .until_status = true};
+        StartupDeps deps{HardwareInfo::from_line(c.edition), fake_factory(oled, script, {}),
+                         fake_factory(lvgl, script, {})};
+        auto run = run_lumeno({"-d"}, deps);
+        auto& app = c.fb ? lvgl : oled;
+        ASSERT_TRUE(app) << c.edition;
+        EXPECT_EQ(run.result, 0) << c.edition;
+        EXPECT_GE(app->statuses.load(), 1) << c.edition;
+        EXPECT_EQ(app->server_type, "Vormand") << c.edition;
+        EXPECT_EQ(app->key_reports.load() > 0, c.key_reports) << c.edition;
+    }
+}
+
 }  // namespace

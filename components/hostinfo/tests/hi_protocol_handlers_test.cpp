@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "frame_bytes.h"
@@ -16,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 const Bytes metrics = bytes(R"({"cpu_usage": 12.5, "gpu_usage": 3.0, "mem_usage": 41.2})");
 
 Bytes cut(Bytes frame, std::size_t count) {
-    frame.resize(frame.size() - count);
+    frame.erase(frame.end() - static_cast<std::ptrdiff_t>(std::min(count, frame.size())), frame.end());
     return frame;
 }
 

@@ -9,6 +9,8 @@
 #include "devices/hardware_info.h"
 #include "http_api/ihttp_handler.h"
 #include "lumeno/input_devices.h"
+#include "monitor/ikey_status_obs.h"
+#include "monitor/isys_basic_status_obs.h"
 #include "tools/logger.h"
 #include "ui_app/iui_app.h"
 
@@ -22,12 +24,15 @@ struct UiStartContext {
 };
 
 // A UI application as start-up drives it: its logger is initialised before the probe, init receives the
-// start record, and once it is chosen its HTTP handlers join the registry in this order.
+// start record, and once it is chosen it observes the status (and, the OLED application, the key) and its
+// HTTP handlers join the registry in this order.
 struct UiAppCandidate {
     std::shared_ptr<IUIApp> app;
     std::shared_ptr<ILogger> logger;
     std::any init_record;
     std::vector<std::shared_ptr<IHttpHandler>> handlers;
+    std::shared_ptr<ISysBasicStatusObs> status_observer;
+    std::shared_ptr<IKeyStatusObs> key_observer;
 };
 
 using UiAppFactory = std::function<UiAppCandidate(const UiStartContext&)>;
