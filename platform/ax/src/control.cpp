@@ -154,7 +154,7 @@ bool install_sensor_library() {
     return !error;
 }
 
-int32_t bring_up_pipeline(const PipelineSpec& chain) {
+int32_t bring_up_pipeline(const PipelineLayout& chain) {
     const uint32_t w = chain.width;
     const uint32_t h = chain.height;
     AX_POOL_FLOORPLAN_T plan{};

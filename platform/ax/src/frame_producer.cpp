@@ -23,7 +23,7 @@ FrameProducer::~FrameProducer() {
     stop();
 }
 
-void FrameProducer::start(std::shared_ptr<MediaBus> bus, const ChainSpec& chain) {
+void FrameProducer::start(std::shared_ptr<MediaBus> bus, const ChainLayout& chain) {
     stop();
     bus_ = std::move(bus);
     chain_ = chain;
@@ -82,7 +82,7 @@ uint8_t* FrameProducer::block_memory(uint64_t phys, uint64_t size) {
 bool FrameProducer::produce_one() {
     std::lock_guard render_guard(render_lock_);
     if (!chain_ || !bus_) return false;
-    const ChainSpec& chain = *chain_;
+    const ChainLayout& chain = *chain_;
     bus::Header& header = bus_->header();
     bus::Channel& channel = header.channels[chain.group][0];
     uint64_t bytes = static_cast<uint64_t>(chain.out_stride) * chain.out_height * 2;

@@ -22,9 +22,9 @@ class FrameProducer {
     FrameProducer& operator=(const FrameProducer&) = delete;
     ~FrameProducer();
 
-    void start(std::shared_ptr<MediaBus> bus, const ChainSpec& chain);
+    void start(std::shared_ptr<MediaBus> bus, const ChainLayout& chain);
     void stop();
-    const std::optional<ChainSpec>& chain() const { return chain_; }
+    const std::optional<ChainLayout>& chain() const { return chain_; }
 
     void set_paused(bool paused);
     // Renders and publishes one frame now.
@@ -35,7 +35,7 @@ class FrameProducer {
     uint8_t* block_memory(uint64_t phys, uint64_t size);
 
     std::shared_ptr<MediaBus> bus_;
-    std::optional<ChainSpec> chain_;
+    std::optional<ChainLayout> chain_;
     std::thread thread_;
     std::mutex lock_;
     std::condition_variable wake_;

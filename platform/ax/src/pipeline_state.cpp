@@ -17,7 +17,7 @@ bool PipelineState::vin_streaming(int pipe, int chn) const {
     return false;
 }
 
-std::optional<ChainSpec> complete_chain(const PipelineState& state) {
+std::optional<ChainLayout> complete_chain(const PipelineState& state) {
     for (const auto& [src, dst] : state.links) {
         if (src.enModId != AX_ID_VIN || dst.enModId != AX_ID_IVPS) continue;
         if (!state.vin_streaming(src.s32GrpId, src.s32ChnId)) continue;
@@ -28,7 +28,7 @@ std::optional<ChainSpec> complete_chain(const PipelineState& state) {
         if (!out.enabled || !pool) continue;
         const auto& in = *state.vin_pipes.at(src.s32GrpId).chns[static_cast<size_t>(src.s32ChnId)].attr;
         const AX_IVPS_FILTER_T& filter = g->second.pipeline->tFilter;
-        return ChainSpec{dst.s32GrpId,
+        return ChainLayout{dst.s32GrpId,
                          in.nWidth,
                          in.nHeight,
                          filter.fDstFrameRate,

@@ -10,7 +10,7 @@
 #include "ax_mipi_rx_api.h"
 #include "ax_sys_api.h"
 #include "ax_vin_api.h"
-#include "chain_spec.h"
+#include "chain_layout.h"
 
 namespace ax_sim {
 
@@ -71,6 +71,6 @@ struct PipelineState {
 };
 
 // The first chain of the state that is complete, if any.
-std::optional<ChainSpec> complete_chain(const PipelineState& state);
+std::optional<ChainLayout> complete_chain(const PipelineState& state);
 
 }  // namespace ax_sim

@@ -50,7 +50,7 @@ int32_t Simulator::call(std::string_view name, std::span<const int64_t> args, st
 }
 
 void Simulator::follow_pipeline() {
-    std::optional<ChainSpec> wanted;
+    std::optional<ChainLayout> wanted;
     if (core_.bus) wanted = complete_chain(core_.state);
     if (wanted == producer_.chain()) return;
     producer_.stop();

@@ -78,13 +78,13 @@ bool install_sensor_library();
 // link, with the built-in sensor object; and its teardown down to the system. Without pools only the
 // part that a resolution change rebuilds: from the MIPI receiver to the link (the pools and the pool
 // "ivps_pool" exist already), and back to the MIPI receiver. Answers the first failed call's result, or 0.
-struct PipelineSpec {
+struct PipelineLayout {
     uint32_t width = 1920;
     uint32_t height = 1080;
     uint32_t fps = 60;
     bool pools = true;
 };
-int32_t bring_up_pipeline(const PipelineSpec& chain);
+int32_t bring_up_pipeline(const PipelineLayout& chain);
 int32_t tear_down_pipeline(bool pools = true);
 
 }  // namespace ax_sim

@@ -7,7 +7,7 @@
 namespace ax_sim {
 
 // A complete chain from the MIPI receiver to an IVPS output channel: what the producer renders.
-struct ChainSpec {
+struct ChainLayout {
     int group;
     uint32_t in_width;
     uint32_t in_height;
@@ -18,7 +18,7 @@ struct ChainSpec {
     uint32_t out_format;
     AX_POOL pool;
 
-    bool operator==(const ChainSpec&) const = default;
+    bool operator==(const ChainLayout&) const = default;
 };
 
 }  // namespace ax_sim
