@@ -314,6 +314,17 @@ void process_encoder(lv_indev_t* indev, const lv_indev_data_t& data) {
     }
 }
 
+// The release after lv_indev_wait_release on a keypad or an encoder: only PRESS_LOST to the object
+// still held pressed, as for a pointer.
+void end_wait_release(lv_indev_t* indev) {
+    lv_obj_t* obj = indev->act_obj;
+    indev->wait_release = false;
+    indev->state = LV_INDEV_STATE_RELEASED;
+    indev->edit_toggled = false;
+    clear_press(indev);
+    if (obj) send(indev, obj, LV_EVENT_PRESS_LOST);
+}
+
 void take_reset(lv_indev_t* indev) {
     if (!indev->reset_query) return;
     indev->reset_query = false;
@@ -397,10 +408,11 @@ void lv_indev_read(lv_indev_t* indev) {
         indev->read_cb(indev, &data);
         // The callback may have deleted this input device.
         if (std::find(g.indevs.begin(), g.indevs.end(), indev) == g.indevs.end()) break;
-        if (indev->wait_release && data.state == LV_INDEV_STATE_PRESSED &&
-            indev->type != LV_INDEV_TYPE_POINTER) {
+        const bool waiting = indev->wait_release && indev->type != LV_INDEV_TYPE_POINTER;
+        if (waiting && data.state == LV_INDEV_STATE_PRESSED) {
             indev->state = data.state;
         } else {
+            if (waiting) end_wait_release(indev);
             switch (indev->type) {
                 case LV_INDEV_TYPE_POINTER:
                     process_pointer(indev, data);

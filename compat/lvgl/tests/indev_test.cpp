@@ -136,6 +136,49 @@ TEST_F(IndevTest, WaitReleaseAndDeletingThePressedObject) {
     EXPECT_EQ(lv_indev_active(), nullptr);
 }
 
+// A long press that leaves a page: the release that follows must not click.
+void wait_release_on_long_press(lv_event_t*) {
+    lv_indev_wait_release(lv_indev_active());
+}
+
+TEST_F(IndevTest, WaitReleaseOnAKeypadOrEncoderSwallowsTheRelease) {
+    for (lv_indev_type_t type : {LV_INDEV_TYPE_KEYPAD, LV_INDEV_TYPE_ENCODER}) {
+        SCOPED_TRACE(type);
+        lv_group_t* g = lv_group_create();
+        lv_obj_t* b = button_at(10, 10);
+        lv_group_add_obj(g, b);
+        lv_indev_t* indev = make(type, 400);
+        lv_indev_set_group(indev, g);
+        lv_obj_add_event_cb(b, wait_release_on_long_press, LV_EVENT_LONG_PRESSED, nullptr);
+        log.watch(b, "b", kInputCodes);
+        script = {};
+        step(41);
+        script.state = LV_INDEV_STATE_PRESSED;
+        steps(12, 41);
+        script.state = LV_INDEV_STATE_RELEASED;
+        step(41);
+        std::vector<lv_event_code_t> codes = log.codes();
+        std::erase(codes, LV_EVENT_KEY);
+        EXPECT_EQ(codes, (Codes{LV_EVENT_PRESSED, LV_EVENT_LONG_PRESSED, LV_EVENT_PRESS_LOST}));
+        EXPECT_FALSE(lv_obj_has_state(b, LV_STATE_PRESSED));
+
+        // The next press is taken again.
+        log.seen.clear();
+        script.state = LV_INDEV_STATE_PRESSED;
+        step(41);
+        script.state = LV_INDEV_STATE_RELEASED;
+        step(41);
+        codes = log.codes();
+        std::erase(codes, LV_EVENT_KEY);
+        EXPECT_EQ(codes,
+                  (Codes{LV_EVENT_PRESSED, LV_EVENT_RELEASED, LV_EVENT_SHORT_CLICKED, LV_EVENT_CLICKED}));
+        lv_indev_delete(indev);
+        lv_obj_delete(b);
+        lv_group_delete(g);
+        log.seen.clear();
+    }
+}
+
 TEST_F(IndevTest, PointerFocusesAGroupMemberOnPress) {
     lv_group_t* g = lv_group_create();
     lv_obj_t* first = button_at(10, 10);
