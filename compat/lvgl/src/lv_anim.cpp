@@ -22,11 +22,23 @@ using lv::AnimEntry;
 
 constexpr uint32_t kSpeedFlag = 0x80000000u;
 
-// Entries removed while the anim timer walks the list are freed when the walk ends.
+// Entries removed while a walk of the list or a start is in progress are freed when the outermost one ends:
+// a callback may delete animations the walk still holds.
 std::vector<AnimEntry*>& graveyard() {
     static std::vector<AnimEntry*> entries;
     return entries;
 }
+
+struct WalkGuard {
+    WalkGuard() { ++lv::global().anim_walk_depth; }
+    ~WalkGuard() {
+        if (--lv::global().anim_walk_depth > 0) return;
+        for (AnimEntry* e : graveyard()) delete e;
+        graveyard().clear();
+    }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+};
 
 void release(AnimEntry* e) {
     if (lv::global().anim_walk_depth > 0) {
@@ -145,14 +157,12 @@ void step(AnimEntry* e, uint32_t now) {
 void anim_timer_cb(lv_timer_t* timer) {
     auto& g = lv::global();
     const uint32_t now = lv_tick_get();
-    ++g.anim_walk_depth;
-    const auto anims = g.anims;
-    for (AnimEntry* e : anims) {
-        if (!e->removed) step(e, now);
-    }
-    if (--g.anim_walk_depth == 0) {
-        for (AnimEntry* e : graveyard()) delete e;
-        graveyard().clear();
+    {
+        const WalkGuard guard;
+        const auto anims = g.anims;
+        for (AnimEntry* e : anims) {
+            if (!e->removed) step(e, now);
+        }
     }
     if (g.anims.empty()) lv_timer_pause(timer);
 }
@@ -303,6 +313,7 @@ uint32_t lv_anim_get_playtime(const lv_anim_t* a) {
 
 lv_anim_t* lv_anim_start(const lv_anim_t* a) {
     auto& g = lv::global();
+    const WalkGuard guard;
     auto* e = new AnimEntry{*a};
     e->anim.last_timer_run = lv_tick_get();
     e->anim.start_cb_called = 0;
@@ -323,6 +334,7 @@ lv_anim_t* lv_anim_start(const lv_anim_t* a) {
 }
 
 bool lv_anim_delete(void* var, lv_anim_exec_xcb_t exec_cb) {
+    const WalkGuard guard;
     bool removed = false;
     const auto anims = lv::global().anims;
     for (AnimEntry* e : anims) {

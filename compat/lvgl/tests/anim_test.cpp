@@ -142,4 +142,38 @@ TEST_F(AnimTest, AnAnimationStartedInItsCompletedCallbackRuns) {
     EXPECT_EQ(p.calls, (std::vector<std::string>{"completed", "completed", "completed"}));
 }
 
+Probe* g_partner = nullptr;
+
+TEST_F(AnimTest, CallbacksMayDeleteAnimationsOutsideTheAnimTimer) {
+    // A deleted callback that deletes another animation while lv_anim_delete walks the list.
+    Probe p;
+    Probe partner;
+    g_partner = &partner;
+    lv_anim_t a = make(&p, 0, 100, 500);
+    lv_anim_set_deleted_cb(&a, [](lv_anim_t* self) {
+        deleted(self);
+        lv_anim_delete(g_partner, exec);
+    });
+    lv_anim_t b = make(&partner, 0, 100, 500);
+    lv_anim_start(&b);
+    lv_anim_start(&a);
+    EXPECT_TRUE(lv_anim_delete(nullptr, exec));
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"deleted"}));
+    EXPECT_EQ(partner.calls, (std::vector<std::string>{"deleted"}));
+    EXPECT_EQ(lv_anim_count_running(), 0);
+
+    // An exec callback that ends its own animation at the start.
+    Probe q;
+    lv_anim_t c = make(&q, 0, 100, 500);
+    lv_anim_set_exec_cb(&c, [](void* var, int32_t v) {
+        exec(var, v);
+        lv_anim_delete(var, nullptr);
+    });
+    EXPECT_EQ(lv_anim_start(&c), nullptr);
+    EXPECT_EQ(q.values, (std::vector<int32_t>{0}));
+    EXPECT_EQ(q.calls, (std::vector<std::string>{"deleted"}));
+    steps(3, 41);
+    EXPECT_EQ(q.values.size(), 1u);
+}
+
 }  // namespace
