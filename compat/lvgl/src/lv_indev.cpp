@@ -352,9 +352,8 @@ void indev_forget_obj(const lv_obj_t* obj) {
             indev->act_obj = nullptr;
             indev->scroll_obj = nullptr;
             indev->long_pr_sent = false;
-            if (indev->state == LV_INDEV_STATE_PRESSED && indev->type == LV_INDEV_TYPE_POINTER) {
-                indev->wait_release = true;
-            }
+            // The release of that press belongs to no object: it must not click the next focused one.
+            if (indev->state == LV_INDEV_STATE_PRESSED) indev->wait_release = true;
             if (indev == global().active_indev) indev->reset_query = true;
         }
         if (indev->last_obj == obj) indev->last_obj = nullptr;

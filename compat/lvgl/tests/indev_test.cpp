@@ -179,6 +179,35 @@ TEST_F(IndevTest, WaitReleaseOnAKeypadOrEncoderSwallowsTheRelease) {
     }
 }
 
+TEST_F(IndevTest, DeletingTheObjectAKeypadPressesClicksNoOtherOnRelease) {
+    for (lv_indev_type_t type : {LV_INDEV_TYPE_KEYPAD, LV_INDEV_TYPE_ENCODER}) {
+        SCOPED_TRACE(type);
+        lv_group_t* g = lv_group_create();
+        lv_obj_t* pressed = button_at(10, 10);
+        lv_obj_t* next = button_at(100, 10);
+        lv_group_add_obj(g, pressed);
+        lv_group_add_obj(g, next);
+        lv_indev_t* indev = make(type, 400);
+        lv_indev_set_group(indev, g);
+        lv_obj_add_event_cb(
+            pressed, [](lv_event_t* e) { lv_obj_delete(lv_event_get_target_obj(e)); }, LV_EVENT_LONG_PRESSED,
+            nullptr);
+        log.watch(next, "next", kInputCodes);
+        script = {};
+        step(41);
+        script.state = LV_INDEV_STATE_PRESSED;
+        steps(12, 41);
+        EXPECT_EQ(lv_group_get_focused(g), next);
+        script.state = LV_INDEV_STATE_RELEASED;
+        step(41);
+        EXPECT_TRUE(log.seen.empty());
+        lv_indev_delete(indev);
+        lv_obj_delete(next);
+        lv_group_delete(g);
+        log.seen.clear();
+    }
+}
+
 TEST_F(IndevTest, PointerFocusesAGroupMemberOnPress) {
     lv_group_t* g = lv_group_create();
     lv_obj_t* first = button_at(10, 10);
