@@ -25,10 +25,16 @@ class FactoryResetTest : public testing::Test {
         test_support::write_file(script, "#!/bin/sh\necho done >\"$VORMAND_ROOT/reset.done\"\n");
         fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                     fs::perms::others_read);
+        for (const auto& dir : {top_folder, folder}) {
+            fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+        }
     }
 
     bool script_ran() const { return fs::exists(test_support::root() / "reset.done"); }
 
+    const fs::path top_folder = in_root("/dev/shm/corvane");
+    const fs::path folder = in_root("/dev/shm/corvane/scripts");
     const fs::path script = in_root("/dev/shm/corvane/scripts/reset_to_default.sh");
 };
 
@@ -60,6 +66,18 @@ TEST_F(FactoryResetTest, RefusesAScriptOthersCouldHavePlaced) {
              fs::create_directory(script);
          }},
         {"missing", [&] { fs::remove(script); }},
+        // Whoever owns a folder on the way can swap the script for another after it was checked.
+        {"folder owned by a user", [&] { ASSERT_EQ(chown(folder.c_str(), 1000, 1000), 0); }},
+        {"world-writable folder",
+         [&] { fs::permissions(folder, fs::perms::others_write, fs::perm_options::add); }},
+        {"group-writable top folder",
+         [&] { fs::permissions(top_folder, fs::perms::group_write, fs::perm_options::add); }},
+        {"top folder a symbolic link",
+         [&] {
+             const fs::path elsewhere = test_support::root() / "elsewhere";
+             fs::rename(top_folder, elsewhere);
+             fs::create_directory_symlink(elsewhere, top_folder);
+         }},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -71,7 +89,8 @@ TEST_F(FactoryResetTest, RefusesAScriptOthersCouldHavePlaced) {
         if (fs::exists(real)) {
             EXPECT_EQ(fs::status(real).permissions() & fs::perms::owner_exec, fs::perms::none) << c.what;
         }
-        fs::remove_all(script);
+        fs::remove_all(top_folder);
+        fs::remove_all(test_support::root() / "elsewhere");
         fs::remove(real);
     }
 }

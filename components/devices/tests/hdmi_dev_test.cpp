@@ -129,8 +129,8 @@ class LoopOutSequence : public testing::Test, protected PowerFiles {
             EXPECT_EQ(write->value, value + "\n") << file->filename();
             writes.push_back(*write);
         }
-        // The last write cannot begin before the second one could and the pause after it.
-        EXPECT_GE(writes[2].received - writes[1].before_open, 10ms);
+        // The pause lies between the end of the second write and the last one.
+        EXPECT_GE(writes[2].received - writes[1].received, 10ms);
     }
 };
 
