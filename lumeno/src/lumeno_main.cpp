@@ -105,7 +105,6 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
                                          .lpt_ms = settings.key_lpt,
                                          .llpt_ms = settings.key_llpt,
                                          .period_ms = 30});
-    if (auto error = key_monitor->line_error()) log.warn("key line unusable: {}", error.message());
     AX_SYS_Init();
     try {
         (void)HIHub::instance().add_channel(std::make_shared<HIUDPCommChannel>(65502));

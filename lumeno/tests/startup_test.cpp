@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <sstream>
+
 #include "fake_ui_app.h"
 #include "lumeno_test_support.h"
 #include "tools/kv_store.h"
@@ -109,6 +111,19 @@ TEST(StartupTest, SettingsReachTheStoreAndMissingOnesTakeTheirDefaults) {
     EXPECT_THAT(run.out, HasSubstr("-- http server port: 65501"));
     EXPECT_THAT(run.out, HasSubstr("[main] [warning] fb /dev/fb0 not found"));
     EXPECT_THAT(run.out, HasSubstr("[main] [error] could not find any ui app"));
+}
+
+TEST(StartupTest, AKeyLineThatCannotBeOpenedIsNotLogged) {
+    // The fresh root has no GPIO chip, so the key monitor stays passive without a word.
+    write_config("[ui]\nsetup = false\n");
+    auto run = run_lumeno({"-d"}, bare_deps());
+    EXPECT_EQ(run.result, -1);
+    std::vector<std::string> warnings;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("[warning]") != std::string::npos) warnings.push_back(line);
+    EXPECT_THAT(warnings, testing::ElementsAre(HasSubstr("[main] [warning] fb /dev/fb0 not found")))
+        << run.out;
 }
 
 TEST(StartupTest, SetupProgramHandsOverItsLanguage) {

@@ -142,10 +142,16 @@ TEST(HIUDPCommChannel, EmptyDatagramGetsNoReplyAndKeepsTheLastData) {
     agent.send(bytes("kept"));
     ASSERT_TRUE(agent.receive(5s));
     agent.send({});
+    EXPECT_FALSE(agent.receive(200ms)) << "no reply to an empty datagram";
+    const auto kept = channel.take_received();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->data, bytes("kept"));
     agent.send(bytes("x"));
     ASSERT_TRUE(agent.receive(5s));
     EXPECT_FALSE(agent.receive(200ms)) << "one reply per non-empty datagram";
-    EXPECT_EQ(channel.take_received()->data, bytes("x"));
+    const auto taken = channel.take_received();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->data, bytes("x"));
 }
 
 TEST(HIUDPCommChannel, DatagramsBeforeInitAreReadOnceItRuns) {

@@ -28,7 +28,6 @@ bool LocalHttpServer::start(int port) {
         bound = port;
     }
     if (bound <= 0) {
-        logger_->warn("HTTP server could not listen on {}:{}", host, port);
         logger_->debug("HTTP server stopped");
         return false;
     }

@@ -150,8 +150,10 @@ TEST_F(SupervisorThreadTest, APortInUseLeavesTheTasksRunning) {
 
     EXPECT_GE(monitor->updates, 3);
     auto text = log_text();
-    EXPECT_NE(text.find("HTTP server could not listen on 127.0.0.1:65501"), std::string::npos) << text;
+    // The failed bind shows only as the listener's end, before the stop.
+    ASSERT_NE(text.find("HTTP server stopped"), std::string::npos) << text;
     EXPECT_LT(text.find("HTTP server stopped"), text.find("Shutdown signal received"));
+    EXPECT_EQ(text.find("[warning]"), std::string::npos) << text;
 }
 
 }  // namespace
