@@ -24,8 +24,10 @@ constexpr int kWaitStepMs = 100;
 }  // namespace
 
 Simulator& Simulator::instance() {
-    static Simulator simulator;
-    return simulator;
+    // Never destroyed: process-wide objects release the library from their exit-time destructors, which
+    // may run after this one's would have.
+    static Simulator* simulator = new Simulator;
+    return *simulator;
 }
 
 Simulator::Simulator()
