@@ -37,6 +37,8 @@ void join(std::thread& thread) {
 }  // namespace
 
 int run_vidaxo(int argc, const char* const* argv, const Sleeper& sleep) {
+    // A client that hangs up must not end the daemon in the middle of a notice.
+    std::signal(SIGPIPE, SIG_IGN);
     install_segv_handler();
     install_exit_signals(stop_signals);
 

@@ -34,6 +34,17 @@ struct InProcessRun {
     }
 };
 
+TEST(VidaxoApp, SigpipeIsIgnoredFromTheStart) {
+    std::signal(SIGPIPE, SIG_DFL);
+    InProcessRun run;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--help"}), 0);
+    testing::internal::GetCapturedStdout();
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_IGN);
+}
+
 TEST(VidaxoApp, MissingSocModulesEndWithMinusOneAfterTenSeconds) {
     appliance::prepare();
     fs::remove(test_support::in_root("/sys/module/ax_audio"));

@@ -24,8 +24,10 @@ constexpr int kWaitStepMs = 100;
 }  // namespace
 
 Simulator& Simulator::instance() {
-    static Simulator simulator;
-    return simulator;
+    // Never destroyed: process-wide objects release the library from their exit-time destructors, which
+    // may run after this one's would have.
+    static Simulator* simulator = new Simulator;
+    return *simulator;
 }
 
 Simulator::Simulator()
@@ -83,11 +85,15 @@ int32_t Simulator::get_ivps_frame(int group, int channel, AX_VIDEO_FRAME_T* fram
     bus::Header& header = bus->header();
     for (;;) {
         uint32_t seen = 0;
+        // The journal takes this process's lock, which is taken before the bus lock elsewhere: answer
+        // only after giving the bus lock back.
+        std::optional<int32_t> answer;
         {
             auto guard = bus->lock();
             bus::Channel& slot = header.channels[group][channel];
-            if (slot.enabled == 0) return finish(AX_DEF_ERR(AX_ID_IVPS, AX_ERR_UNEXIST));
-            if (header.no_signal == 0 && slot.ready_block >= 0) {
+            if (slot.enabled == 0) {
+                answer = AX_DEF_ERR(AX_ID_IVPS, AX_ERR_UNEXIST);
+            } else if (header.no_signal == 0 && slot.ready_block >= 0) {
                 bus::Block& block = header.blocks[slot.ready_block];
                 block.state = bus::BlockState::held;
                 block.holder = getpid();
@@ -99,10 +105,11 @@ int32_t Simulator::get_ivps_frame(int group, int channel, AX_VIDEO_FRAME_T* fram
                 frame->u32FrameSize = slot.stride * slot.height * 2;
                 bus->describe_held(slot.ready_block, *frame);
                 slot.ready_block = -1;
-                return finish(AX_SUCCESS);
+                answer = AX_SUCCESS;
             }
             seen = header.frame_event.load(std::memory_order_acquire);
         }
+        if (answer) return finish(*answer);
         int wait_ms = kWaitStepMs;
         if (timeout_ms >= 0) {
             auto left =

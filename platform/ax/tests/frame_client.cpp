@@ -6,6 +6,8 @@
 //   release NAME     releases the frame that record NAME describes and prints "released 0x<result>"
 //   init             calls AX_SYS_Init twice and prints both results
 //   abandon-lock     exits while holding the bus lock
+//   deinit-at-exit   returns from main and calls AX_SYS_Deinit from an exit-time destructor, printing
+//                    "deinit at exit 0x<result>"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -24,6 +26,15 @@
 #include "ax_sys_api.h"
 
 namespace {
+
+// A process-wide object built before the library's first use that releases it at exit, as the video
+// daemon's SoC object does.
+struct ReleasedAtExit {
+    bool armed = false;
+    ~ReleasedAtExit() {
+        if (armed) std::printf("deinit at exit 0x%X\n", static_cast<unsigned>(AX_SYS_Deinit()));
+    }
+} released_at_exit;
 
 AX_VIDEO_FRAME_T* open_record(const char* name) {
     int fd = shm_open(name, O_RDWR | O_CREAT, 0666);
@@ -75,6 +86,10 @@ int main(int argc, char** argv) {
     }
     if (AX_SYS_Init() != 0) return 3;
     if (mode == "receive" && argc == 3) return receive(std::atoi(argv[2]));
+    if (mode == "deinit-at-exit") {
+        released_at_exit.armed = true;
+        return 0;
+    }
     if (mode == "abandon-lock") {
         ax_sim::abandon_bus_lock();
         _exit(0);

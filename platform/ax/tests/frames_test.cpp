@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <vector>
 
 #include "ax_ivps_api.h"
@@ -139,6 +142,24 @@ TEST_F(Frames, RebuildForANewResolutionDeliversItsFramesFromTheSamePool) {
     ASSERT_TRUE(info);
     EXPECT_EQ(info->width, 1280u);
     EXPECT_EQ(info->fps, 60u);
+}
+
+TEST(FrameThreads, AFrameGetAndAnotherCallOfTheProcessNeverBlockEachOther) {
+    using namespace std::chrono_literals;
+    ASSERT_EQ(AX_SYS_Init(), 0);  // no channel is enabled: every get answers at once
+    auto loop = [](auto call) {
+        return std::async(std::launch::async, [call] {
+            AX_VIDEO_FRAME_T frame{};
+            for (int i = 0; i < 20000; ++i) call(frame);
+        });
+    };
+    auto getter = loop([](AX_VIDEO_FRAME_T& frame) { AX_IVPS_GetChnFrame(0, 0, &frame, 0); });
+    auto releaser = loop([](AX_VIDEO_FRAME_T& frame) { AX_IVPS_ReleaseChnFrame(0, 0, &frame); });
+    if (getter.wait_for(20s) != std::future_status::ready ||
+        releaser.wait_for(20s) != std::future_status::ready) {
+        std::fputs("a frame get and a release blocked each other\n", stderr);
+        std::_Exit(1);
+    }
 }
 
 }  // namespace

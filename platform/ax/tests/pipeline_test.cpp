@@ -87,8 +87,10 @@ TEST(Pipeline, BringUpAndTeardownAreAcceptedInOrderTwice) {
 
 TEST(Pipeline, RecordsAreJournalledWithTheirBytes) {
     ASSERT_EQ(ax_sim::bring_up_pipeline({1280, 720, 30}), 0);
+    int seen = 0;
     for (const auto& call : ax_sim::journal()) {
         if (call.name != "AX_VIN_SetChnAttr") continue;
+        ++seen;
         ASSERT_EQ(call.record.size(), sizeof(AX_VIN_CHN_ATTR_T));
         AX_VIN_CHN_ATTR_T attr{};
         std::memcpy(&attr, call.record.data(), sizeof(attr));
@@ -96,6 +98,7 @@ TEST(Pipeline, RecordsAreJournalledWithTheirBytes) {
         EXPECT_EQ(attr.nWidthStride, 1280u);
         EXPECT_EQ(call.args, (std::vector<int64_t>{0, 0}));
     }
+    EXPECT_EQ(seen, 1);
 }
 
 constexpr int32_t err(int mod, int code) {

@@ -152,6 +152,12 @@ TEST(Processes, ProcessThatDiesHoldingTheBusLockDoesNotStopTheOthers) {
     EXPECT_EQ(ax_sim::bring_up_pipeline({1280, 720, 60}), 0);
 }
 
+TEST(Processes, LibraryServesExitTimeDestructors) {
+    Client client({"deinit-at-exit"});
+    EXPECT_EQ(client.line(), "deinit at exit 0x0");
+    EXPECT_EQ(client.wait(), 0);
+}
+
 TEST(Processes, BusOfAnotherLayoutIsReplaced) {
     int fd = shm_open("/ax_sim_bus", O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
