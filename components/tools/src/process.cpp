@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,10 @@ Result<int, std::string> run_process(std::string_view path, const std::vector<st
     if (child == 0) {
         sched_param normal{};
         sched_setscheduler(0, SCHED_OTHER, &normal);
+        // The parent may ignore SIGPIPE; the program gets the default back.
+        struct sigaction default_action {};
+        default_action.sa_handler = SIG_DFL;
+        sigaction(SIGPIPE, &default_action, nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

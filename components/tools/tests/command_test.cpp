@@ -58,4 +58,12 @@ TEST(RunProgram, ReadingUntilTheChildExitsKeepsAllItWrote) {
     EXPECT_EQ(output->size(), 200001u);
 }
 
+TEST(RunCommand, TheChildGetsTheDefaultSigpipeBack) {
+    signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(run_command_line(R"(m=$(awk '/^SigIgn/ {print $2}' /proc/self/status); )"
+                               R"(d=$(printf %s "$m" | tail -c 4 | head -c 1); )"
+                               R"(case $d in [13579bdf]) echo ignored;; *) echo default;; esac)"),
+              "default");
+}
+
 }  // namespace

@@ -1,8 +1,14 @@
 #include "tools/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 namespace {
+
+// Prints whether SIGPIPE is ignored in the process that runs it.
+constexpr const char* sigpipe_probe =
+    R"(m=$(awk '/^SigIgn/ {print $2}' /proc/self/status); d=$(printf %s "$m" | tail -c 4 | head -c 1); )"
+    R"(case $d in [13579bdf]) echo ignored;; *) echo default;; esac)";
 
 TEST(RunProcess, ExitStatusesAndSignals) {
     struct Case {
@@ -21,6 +27,13 @@ TEST(RunProcess, ExitStatusesAndSignals) {
         ASSERT_TRUE(result.is_ok()) << c.path;
         EXPECT_EQ(result.unwrap(), c.expected) << c.path;
     }
+}
+
+TEST(RunProcess, TheChildGetsTheDefaultSigpipeBack) {
+    signal(SIGPIPE, SIG_IGN);
+    auto result = run_process("/bin/sh", {"-c", std::string(sigpipe_probe) + " | grep -q default"});
+    ASSERT_TRUE(result.is_ok());
+    EXPECT_EQ(result.unwrap(), 0);
 }
 
 }  // namespace
