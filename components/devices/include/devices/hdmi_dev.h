@@ -1,18 +1,14 @@
 #pragma once
 
+#include "devices/switchable_dev.h"
+
 // The HDMI input and loop-out, switched through the power files of the HDMI bridge's driver
 // (/proc/lt6911_info). enable and disable post their job to worker_pool() and answer true at once; the
 // new state shows in the next is_enabled. A missing power file makes is_enabled false and the jobs
 // no-ops.
 namespace HDMI {
 
-class IDev {
-  public:
-    virtual ~IDev() = default;
-    virtual bool is_enabled() = 0;
-    virtual bool enable() = 0;
-    virtual bool disable() = 0;
-};
+using IDev = ISwitchableDev;
 
 // "power": on is "1", off is "0".
 class In final : public IDev {

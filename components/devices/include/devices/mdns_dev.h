@@ -1,17 +1,13 @@
 #pragma once
 
+#include "devices/switchable_dev.h"
+
 // The mDNS responder, switched through systemd ("avahi-daemon.socket" and "avahi-daemon.service").
 // enable and disable post their job to worker_pool() and answer true at once; is_enabled asks systemd
 // on the caller's thread.
 namespace MDNS {
 
-class IDev {
-  public:
-    virtual ~IDev() = default;
-    virtual bool is_enabled() = 0;
-    virtual bool enable() = 0;
-    virtual bool disable() = 0;
-};
+using IDev = ISwitchableDev;
 
 class Dev final : public IDev {
   public:

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "devices/switchable_dev.h"
+
 // The SSH service, switched through systemd ("ssh.socket" and "ssh.service"). enable and disable post
 // their job to worker_pool() and answer true at once; is_enabled asks systemd on the caller's thread.
 namespace SSH {
 
-class IDev {
-  public:
-    virtual ~IDev() = default;
-    virtual bool is_enabled() = 0;
-    virtual bool enable() = 0;
-    virtual bool disable() = 0;
-};
+using IDev = ISwitchableDev;
 
 class Dev final : public IDev {
   public:

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "devices/switchable_dev.h"
+
 // The USB gadget's functions. HID is always on and U-disk always off; the panel display and NCM are
 // switched through marker files under /boot and a restart of the gadget script. All operations run on
 // the caller's thread and wait for the script; none reports a failure, the next is_enabled shows the
 // state that resulted.
 namespace USB {
 
-class IDev {
-  public:
-    virtual ~IDev() = default;
-    virtual bool is_enabled() = 0;
-    virtual bool enable() = 0;
-    virtual bool disable() = 0;
-};
+using IDev = ISwitchableDev;
 
 class HID final : public IDev {
   public:
