@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "lv_global.h"
+#include "core/lv_global.h"
 
 extern "C" {
 

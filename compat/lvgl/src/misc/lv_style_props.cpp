@@ -1,4 +1,4 @@
-#include "lv_style_props.h"
+#include "misc/lv_style_props.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "lv_global.h"
+#include "core/lv_global.h"
 
 #include <spdlog/spdlog.h>
 

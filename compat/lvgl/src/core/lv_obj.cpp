@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "lv_display_private.h"
-#include "lv_global.h"
-#include "lv_group_private.h"
-#include "lv_indev_private.h"
-#include "lv_obj_class_private.h"
-#include "lv_obj_private.h"
-#include "lv_theme_private.h"
-#include "lv_timer_private.h"
+#include "display/lv_display_private.h"
+#include "core/lv_global.h"
+#include "core/lv_group_private.h"
+#include "indev/lv_indev_private.h"
+#include "core/lv_obj_class_private.h"
+#include "core/lv_obj_private.h"
+#include "themes/lv_theme_private.h"
+#include "misc/lv_timer_private.h"
 
 namespace {
 

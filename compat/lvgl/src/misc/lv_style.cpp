@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "lv_style_props.h"
+#include "misc/lv_style_props.h"
 
 namespace {
 

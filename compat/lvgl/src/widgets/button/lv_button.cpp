@@ -1,5 +1,5 @@
-#include "lv_obj_class_private.h"
-#include "lv_obj_private.h"
+#include "core/lv_obj_class_private.h"
+#include "core/lv_obj_private.h"
 
 namespace {
 

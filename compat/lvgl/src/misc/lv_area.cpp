@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "lv_layout.h"
+#include "layouts/lv_layout.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "lv_display_private.h"
-#include "lv_global.h"
-#include "lv_obj_class_private.h"
-#include "lv_obj_private.h"
-#include "lv_style_props.h"
+#include "display/lv_display_private.h"
+#include "core/lv_global.h"
+#include "core/lv_obj_class_private.h"
+#include "core/lv_obj_private.h"
+#include "misc/lv_style_props.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "lv_layout.h"
+#include "layouts/lv_layout.h"
 
 #include <algorithm>
 #include <climits>
 #include <utility>
 #include <vector>
 
-#include "lv_display_private.h"
-#include "lv_obj_private.h"
+#include "display/lv_display_private.h"
+#include "core/lv_obj_private.h"
 
 namespace {
 

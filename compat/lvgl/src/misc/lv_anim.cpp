@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "lv_global.h"
+#include "core/lv_global.h"
 
 namespace lv {
 

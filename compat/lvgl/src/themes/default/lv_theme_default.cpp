@@ -1,6 +1,6 @@
-#include "lv_display_private.h"
-#include "lv_obj_private.h"
-#include "lv_theme_private.h"
+#include "display/lv_display_private.h"
+#include "core/lv_obj_private.h"
+#include "themes/lv_theme_private.h"
 
 namespace {
 

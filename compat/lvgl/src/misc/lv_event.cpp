@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "lv_global.h"
-#include "lv_obj_class_private.h"
-#include "lv_obj_private.h"
+#include "core/lv_global.h"
+#include "core/lv_obj_class_private.h"
+#include "core/lv_obj_private.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "lv_global.h"
-#include "lv_timer_private.h"
+#include "core/lv_global.h"
+#include "misc/lv_timer_private.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "lv_event_private.h"
+#include "misc/lv_event_private.h"
 #include "lvgl.h"
-#include "widget_state.h"
+#include "core/widget_state.h"
 
 namespace lv {
 

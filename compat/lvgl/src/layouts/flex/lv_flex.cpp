@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "lv_layout.h"
-#include "lv_obj_private.h"
+#include "layouts/lv_layout.h"
+#include "core/lv_obj_private.h"
 
 namespace {
 
