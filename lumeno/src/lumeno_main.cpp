@@ -23,6 +23,7 @@
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
 #include "tools/worker_pool.h"
+#include "userapp/user_app_manager.h"
 
 namespace {
 
@@ -63,13 +64,13 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
 
     open_configuration_file(tools::fixed_path("/etc/kvm/lumeno.toml"));
 
-    DefaultLogger2 main_logger("main");
-    auto logging = set_up_logging(*options, main_logger);
+    auto main_logger = std::make_shared<DefaultLogger2>("main");
+    auto logging = set_up_logging(*options, *main_logger);
     if (!logging) {
         fmt::print(stderr, "{}\n", logging.error());
         return 1;
     }
-    auto& log = *main_logger.get_logger();
+    auto& log = *main_logger->get_logger();
     devices_logger().init(logging->level, logging->type, logging->file);
     log.debug("main function start");
     log.debug("logger initialized with level: {}",
@@ -120,6 +121,7 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
         log.error("could not find any ui app");
         return -1;
     }
+    if (chosen->observer_name == "lvglapp") UserAppManager::instance().init(main_logger);
     monitors.push_back(key_monitor);
 
     store.set_bool("need_exit", false);
