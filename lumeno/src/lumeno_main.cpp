@@ -23,6 +23,7 @@
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
 #include "tools/worker_pool.h"
+#include "usb_screen/usb_screen_handle.h"
 #include "userapp/user_app_manager.h"
 
 namespace {
@@ -113,7 +114,8 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
         log.warn("UDPCC setup failed!");
     }
     HttpHandlerRegistry registry;
-    // The "usbscreen" and then the "ledstrip" handler join the registry here.
+    registry.add(std::make_shared<USBScreenHandle>());
+    // The "ledstrip" handler joins the registry here.
 
     UiStartContext context{settings.fb, input, logging->level, logging->type, logging->file};
     auto chosen = choose_ui_app(deps, context, registry, UiObserved{*status_monitor, *key_monitor}, log);
