@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds one fuzz target with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in its own
 # build directory (FUZZ_BUILD_DIR, default build-fuzz/) and runs it from the project's seed corpus for
-# FUZZ_SECONDS (default 60). Targets: hostinfo (the host-info frame parsers, the default) and jpeg (the
-# USB-screen frame decoding). A crashing input is left in <build>/<target>/findings/ and the script fails.
+# FUZZ_SECONDS (default 60). Targets: hostinfo (the host-info frame parsers, the default), jpeg (the
+# USB-screen frame decoding) and kvmb (the picture files' check). A crashing input is left in <build>/<target>/findings/ and the script fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,8 +29,15 @@ jpeg)
     libs=(-ljpeg)
     max_len=110080
     ;;
+kvmb)
+    component=$root/components/lvgl_main
+    sources=("$component/fuzz/kvmb_fuzzer.cpp" "$component/src/picture_loader/kvmb_header.cpp")
+    flags+=(-I"$component/include")
+    libs=(-lz)
+    max_len=4096
+    ;;
 *)
-    echo "unknown fuzz target: $target (hostinfo or jpeg)" >&2
+    echo "unknown fuzz target: $target (hostinfo, jpeg or kvmb)" >&2
     exit 1
     ;;
 esac
