@@ -191,18 +191,18 @@ void MediaBus::describe_held(int index, AX_VIDEO_FRAME_T& frame) {
     frame.u32PrivateData[2] = kRecordTag;
 }
 
-bool MediaBus::release(const AX_VIDEO_FRAME_T& frame) {
-    if (frame.u32PrivateData[2] != kRecordTag) return false;
+std::optional<MediaBus::Extent> MediaBus::release(const AX_VIDEO_FRAME_T& frame) {
+    if (frame.u32PrivateData[2] != kRecordTag) return std::nullopt;
     uint32_t index = frame.u32PrivateData[0] - 1;
-    if (index >= header_->block_count) return false;
+    if (index >= header_->block_count) return std::nullopt;
     bus::Block& block = header_->blocks[index];
     if (block.generation != frame.u32PrivateData[1] || block.state != bus::BlockState::held ||
         bus::kPhysBase + block.offset != frame.u64PhyAddr[0]) {
-        return false;
+        return std::nullopt;
     }
     block.state = bus::BlockState::free;
     block.holder = 0;
-    return true;
+    return Extent{bus::kPhysBase + block.offset, block.size};
 }
 
 void MediaBus::reset_pools() {

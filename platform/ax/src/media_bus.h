@@ -4,6 +4,7 @@
 #include <expected>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "ax_video_frame.h"
@@ -21,6 +22,12 @@ class MediaBus {
     MediaBus(const MediaBus&) = delete;
     MediaBus& operator=(const MediaBus&) = delete;
     ~MediaBus();
+
+    // A range of the block area, by physical address.
+    struct Extent {
+        uint64_t phys;
+        uint64_t size;
+    };
 
     class Lock {
       public:
@@ -54,8 +61,9 @@ class MediaBus {
     // A free block of the pool (any common pool of at least min_size when pool is AX_INVALID_POOLID).
     int find_free_block(uint32_t pool, uint64_t min_size);
     void describe_held(int index, AX_VIDEO_FRAME_T& frame);
-    // Frees the block a frame record describes; false for a record of no held block.
-    bool release(const AX_VIDEO_FRAME_T& frame);
+    // Frees the block a frame record describes and answers where it lies; nothing for a record of no
+    // held block.
+    std::optional<Extent> release(const AX_VIDEO_FRAME_T& frame);
     // Clears every pool and block and starts a new generation.
     void reset_pools();
 

@@ -89,6 +89,7 @@ AX_S32 AX_SYS_Deinit(AX_VOID) {
             }
         }
         core.state = ax_sim::PipelineState{};
+        core.mappings.clear();
         core.bus.reset();
         return AX_SUCCESS;
     });

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -184,5 +185,28 @@ TEST(Processes, NoSignalFromTheEnvironmentReachesEveryProcess) {
     AX_VIDEO_FRAME_T frame{};
     EXPECT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 100), AX_DEF_ERR(AX_ID_IVPS, AX_ERR_TIMEOUT));
 }
+
+// Whichever way a reader gave its frame back, touching it afterwards faults (the reader's sanitizer
+// report of the fault is expected).
+class FrameGivenBack : public testing::TestWithParam<const char*> {};
+
+TEST_P(FrameGivenBack, CannotBeReadAnyMore) {
+    ax_sim::pause_producer(true);
+    ASSERT_EQ(ax_sim::bring_up_pipeline({1920, 1080, 60}), 0);
+    ASSERT_TRUE(ax_sim::produce_frame());
+    Client reader({"touch", GetParam()});
+    EXPECT_EQ(reader.line().rfind("mapped ", 0), 0u);
+    EXPECT_EQ(reader.line(), "");
+    int status = reader.wait();
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(count(ax_sim::BlockState::held), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Processes, FrameGivenBack, testing::Values("after-unmap", "after-release"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace
