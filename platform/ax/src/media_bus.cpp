@@ -1,6 +1,7 @@
 #include "media_bus.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <linux/futex.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -76,6 +77,10 @@ std::expected<bus::Header*, int> open_header(int fd) {
         return std::unexpected(EPROTO);
     }
     return header;
+}
+
+bool alive(pid_t pid) {
+    return kill(pid, 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
@@ -203,6 +208,21 @@ std::optional<MediaBus::Extent> MediaBus::release(const AX_VIDEO_FRAME_T& frame)
     block.state = bus::BlockState::free;
     block.holder = 0;
     return Extent{bus::kPhysBase + block.offset, block.size};
+}
+
+bool MediaBus::blocks_in_use() {
+    bool in_use = false;
+    for (uint32_t b = 0; b < header_->block_count; ++b) {
+        bus::Block& block = header_->blocks[b];
+        if (block.state != bus::BlockState::held && block.state != bus::BlockState::filling) continue;
+        if (alive(block.holder)) {
+            in_use = true;
+        } else {
+            block.state = bus::BlockState::free;
+            block.holder = 0;
+        }
+    }
+    return in_use;
 }
 
 void MediaBus::reset_pools() {

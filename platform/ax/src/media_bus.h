@@ -64,6 +64,8 @@ class MediaBus {
     // Frees the block a frame record describes and answers where it lies; nothing for a record of no
     // held block.
     std::optional<Extent> release(const AX_VIDEO_FRAME_T& frame);
+    // Whether a live process holds or fills a block; blocks of processes that have ended are freed.
+    bool blocks_in_use();
     // Clears every pool and block and starts a new generation.
     void reset_pools();
 

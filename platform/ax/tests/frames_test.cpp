@@ -90,6 +90,18 @@ TEST_F(Frames, AMappingIsGivenBackOnceAndTheSameRangeMapsAgain) {
     EXPECT_TRUE(ax_sim::decode_rgb565(copy.data(), copy.size(), 320, 172, 320));
 }
 
+TEST_F(Frames, PoolsStayWhileThisProcessHoldsABlock) {
+    ASSERT_TRUE(ax_sim::produce_frame());
+    AX_VIDEO_FRAME_T frame{};
+    ASSERT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 5), 0);
+    ASSERT_EQ(ax_sim::tear_down_pipeline(false), 0);
+    ASSERT_EQ(AX_VIN_Deinit(), 0);
+    EXPECT_EQ(AX_POOL_Exit(), AX_DEF_ERR(AX_ID_POOL, AX_ERR_BUSY));
+    EXPECT_EQ(AX_IVPS_ReleaseChnFrame(0, 0, &frame), 0);
+    EXPECT_EQ(AX_POOL_Exit(), 0);
+    EXPECT_TRUE(ax_sim::blocks().empty());
+}
+
 TEST_F(Frames, WithoutAFrameTheGetTimesOut) {
     AX_VIDEO_FRAME_T frame{};
     auto start = std::chrono::steady_clock::now();

@@ -16,6 +16,7 @@
 #include "ax_ivps_api.h"
 #include "ax_sim/control.h"
 #include "ax_sys_api.h"
+#include "ax_vin_api.h"
 #include "test_support/sandbox.h"
 
 extern char** environ;
@@ -184,6 +185,25 @@ TEST(Processes, NoSignalFromTheEnvironmentReachesEveryProcess) {
     EXPECT_EQ(client.wait(), 0);
     AX_VIDEO_FRAME_T frame{};
     EXPECT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 100), AX_DEF_ERR(AX_ID_IVPS, AX_ERR_TIMEOUT));
+}
+
+TEST(Processes, PoolsStayWhileAConsumerHoldsABlock) {
+    ax_sim::pause_producer(true);
+    ASSERT_EQ(ax_sim::bring_up_pipeline({1920, 1080, 60}), 0);
+    ASSERT_TRUE(ax_sim::produce_frame());
+    Client holder({"hold", "/held_frame"});
+    ASSERT_EQ(holder.line(), "held 0");
+    ASSERT_EQ(ax_sim::tear_down_pipeline(false), 0);
+    ASSERT_EQ(AX_VIN_Deinit(), 0);
+    size_t blocks = ax_sim::blocks().size();
+
+    EXPECT_EQ(AX_POOL_Exit(), AX_DEF_ERR(AX_ID_POOL, AX_ERR_BUSY));
+    EXPECT_EQ(ax_sim::blocks().size(), blocks);
+    EXPECT_EQ(count(ax_sim::BlockState::held), 1);
+
+    holder.kill_now();  // the block of a process that has ended goes with the pools
+    EXPECT_EQ(AX_POOL_Exit(), 0);
+    EXPECT_TRUE(ax_sim::blocks().empty());
 }
 
 // Whichever way a reader gave its frame back, touching it afterwards faults (the reader's sanitizer
