@@ -1,8 +1,8 @@
 #include "media_bus.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <linux/futex.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -172,6 +172,15 @@ void MediaBus::wait_frame(uint32_t seen, int timeout_ms) {
     timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
     syscall(SYS_futex, reinterpret_cast<uint32_t*>(&header_->frame_event), FUTEX_WAIT, seen,
             timeout_ms < 0 ? nullptr : &limit, nullptr, 0);
+}
+
+bool MediaBus::signal_cut() {
+    if (header_->no_signal_by != 0 && !alive(header_->no_signal_by)) header_->no_signal_by = 0;
+    return header_->no_signal_by != 0;
+}
+
+void MediaBus::cut_signal(bool cut) {
+    header_->no_signal_by = cut ? getpid() : 0;
 }
 
 int MediaBus::find_free_block(uint32_t pool, uint64_t min_size) {

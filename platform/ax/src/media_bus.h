@@ -57,6 +57,11 @@ class MediaBus {
     // Waits until the frame event differs from seen or the time-out (ms) has passed.
     void wait_frame(uint32_t seen, int timeout_ms);
 
+    // The input signal; the caller holds the lock. It stays cut while the process that cut it lives and
+    // is attached, or until it is given back.
+    bool signal_cut();
+    void cut_signal(bool cut);
+
     // Block operations; the caller holds the lock.
     // A free block of the pool (any common pool of at least min_size when pool is AX_INVALID_POOLID).
     int find_free_block(uint32_t pool, uint64_t min_size);

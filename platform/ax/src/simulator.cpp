@@ -93,7 +93,7 @@ int32_t Simulator::get_ivps_frame(int group, int channel, AX_VIDEO_FRAME_T* fram
             bus::Channel& slot = header.channels[group][channel];
             if (slot.enabled == 0) {
                 answer = AX_DEF_ERR(AX_ID_IVPS, AX_ERR_UNEXIST);
-            } else if (header.no_signal == 0 && slot.ready_block >= 0) {
+            } else if (slot.ready_block >= 0 && !bus->signal_cut()) {
                 bus::Block& block = header.blocks[slot.ready_block];
                 block.state = bus::BlockState::held;
                 block.holder = getpid();
@@ -153,7 +153,7 @@ std::optional<int32_t> Simulator::take_vin_frame(int pipe, int channel, AX_IMG_I
     }
     {
         auto bus_guard = core.bus->lock();
-        if (core.bus->header().no_signal != 0) return std::nullopt;
+        if (core.bus->signal_cut()) return std::nullopt;
     }
     if (!core.state.vin_streaming(pipe, channel)) return std::nullopt;
 

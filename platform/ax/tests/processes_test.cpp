@@ -178,13 +178,20 @@ TEST(Processes, EnvironmentInjectsFaultsAndJournalsCalls) {
     EXPECT_EQ(test_support::read_file(journal), "AX_SYS_Init = 0x80020009\nAX_SYS_Init = 0x0\n");
 }
 
-TEST(Processes, NoSignalFromTheEnvironmentReachesEveryProcess) {
+TEST(Processes, NoSignalFromTheEnvironmentLastsAsLongAsThatProcess) {
+    ax_sim::pause_producer(true);
     ASSERT_EQ(ax_sim::bring_up_pipeline({1280, 720, 60}), 0);
-    Client client({"init"}, {"AX_SIM_NO_SIGNAL=1"});
-    EXPECT_EQ(client.line(), "init 0x0 0x0");
-    EXPECT_EQ(client.wait(), 0);
     AX_VIDEO_FRAME_T frame{};
-    EXPECT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 100), AX_DEF_ERR(AX_ID_IVPS, AX_ERR_TIMEOUT));
+    {
+        Client cutter({"idle"}, {"AX_SIM_NO_SIGNAL=1"});
+        ASSERT_EQ(cutter.line(), "idle");
+        EXPECT_FALSE(ax_sim::produce_frame());
+        EXPECT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 20), AX_DEF_ERR(AX_ID_IVPS, AX_ERR_TIMEOUT));
+    }
+    ASSERT_TRUE(ax_sim::produce_frame());
+    Client reader({"receive", "1"});
+    EXPECT_EQ(reader.line().rfind("frame ", 0), 0u);
+    EXPECT_EQ(reader.wait(), 0);
 }
 
 TEST(Processes, PoolsStayWhileAConsumerHoldsABlock) {
