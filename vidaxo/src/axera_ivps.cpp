@@ -38,13 +38,17 @@ bool AxeraUtil::ivps_deinit() {
 bool AxeraUtil::link() {
     const AX_MOD_INFO_T src = records::vin_endpoint(dev_id);
     const AX_MOD_INFO_T dst = records::ivps_endpoint(ivps_group);
-    return succeeded(AX_SYS_Link(&src, &dst), "AX_SYS_Link failed (VIN->IVPS)");
+    if (!succeeded(AX_SYS_Link(&src, &dst), "AX_SYS_Link failed (VIN->IVPS)")) return false;
+    vin_linked = true;
+    return true;
 }
 
 bool AxeraUtil::unlink() {
     const AX_MOD_INFO_T src = records::vin_endpoint(dev_id);
     const AX_MOD_INFO_T dst = records::ivps_endpoint(ivps_group);
-    return succeeded(AX_SYS_UnLink(&src, &dst), "AX_SYS_UnLink failed (VIN->IVPS)");
+    if (!succeeded(AX_SYS_UnLink(&src, &dst), "AX_SYS_UnLink failed (VIN->IVPS)")) return false;
+    vin_linked = false;
+    return true;
 }
 
 }  // namespace vidaxo

@@ -28,10 +28,11 @@ std::shared_ptr<spdlog::logger> AxeraUtil::get_logger() {
 }
 
 spdlog::logger& AxeraUtil::log() {
-    // A logger without sinks: what is written before init goes nowhere.
-    static spdlog::logger silent("AxeraUtil");
+    // A logger without sinks: what is written before init goes nowhere. Never destroyed, as the
+    // process-wide object may log from its exit-time destructor.
+    static spdlog::logger* silent = new spdlog::logger("AxeraUtil");
     auto* made = logger ? logger->get_logger().get() : nullptr;
-    return made != nullptr ? *made : silent;
+    return made != nullptr ? *made : *silent;
 }
 
 bool AxeraUtil::succeeded(int32_t ret, std::string_view text, std::source_location where) {

@@ -6,7 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "tools/logger.h"
+#include "vidaxo/bridge_format.h"
 #include "vidaxo/sleeper.h"
 
 namespace vidaxo {
@@ -63,9 +66,22 @@ class AxeraUtil : public ILogger {
     bool ivps_init();
     bool ivps_deinit();
 
-    // The system link from the VIN channel to the IVPS group.
+    // The system link from the VIN channel to the IVPS group; linked() while it exists.
     bool link();
     bool unlink();
+    bool linked() const { return vin_linked; }
+
+    // The input format the pipeline is built for; a rebuild sets the next one before vin_init.
+    BridgeFormat format() const { return {width, height, fps}; }
+    void set_format(const BridgeFormat& next);
+
+    // Sends the value as one compact JSON text (no framing) to the client socket. False for a
+    // descriptor below 0 and for a failed send; a partial send counts as sent.
+    bool send_json_message(int fd, const nlohmann::json& message);
+
+    // Takes one frame from the VIN channel within timeout_ms and writes its stride x height x 2 bytes of
+    // YUYV 4:2:2 to the file; false when no frame came or the file could not be written.
+    bool dump_yuyv_frame(const std::string& path, int32_t timeout_ms);
 
   private:
     bool axera_mipi_init();
@@ -85,6 +101,7 @@ class AxeraUtil : public ILogger {
     int32_t height;
     int32_t fps;
     int32_t ivps_pool = -1;
+    bool vin_linked = false;
     Sleeper sleep;
 };
 
