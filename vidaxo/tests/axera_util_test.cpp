@@ -483,3 +483,22 @@ TEST(AxeraUtil, TheSensorModuleIsOpenedAtEveryBringUpAndClosedAtEveryTeardown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AxeraUtil, AFrameStillHeldKeepsThePoolManagerBusySoTheGuardRebootsOnce) {
+    AxeraFixture serving;
+    ASSERT_TRUE(serving.bring_up());
+    AX_VIDEO_FRAME_T frame{};
+    ASSERT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 2000), 0);
+
+    AxeraFixture next;
+    ASSERT_TRUE(next.util().sys_init());
+    EXPECT_FALSE(next.util().pool_init(3840, 2400));
+    EXPECT_TRUE(logged(next.log(), "error", "AX_POOL_Exit failed, ret=0x8003000A")) << next.log();
+    EXPECT_EQ(test_support::fake_calls("reboot").size(), 1u);
+    EXPECT_TRUE(fs::exists(test_support::in_root("/var/lib/kvm/have_reboot")));
+    ASSERT_EQ(AX_IVPS_ReleaseChnFrame(0, 0, &frame), 0);
+}
+
+}  // namespace
