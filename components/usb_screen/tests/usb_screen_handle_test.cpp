@@ -18,10 +18,11 @@ class UsbScreenApi : public ::testing::Test {
         tools::TomlFileParser::set_path(config.string());
         KVStore::instance().set_bool("need_exit", false);
         registry.add(std::make_shared<USBScreenHandle>());
+        // The sandbox gives each test its own network, so the appliance's port is free.
         server = std::make_unique<LocalHttpServer>(
             registry,
             std::make_shared<spdlog::logger>("http", std::make_shared<spdlog::sinks::null_sink_mt>()));
-        ASSERT_TRUE(server->start(0));
+        ASSERT_TRUE(server->start(65501));
         client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
     }
     void TearDown() override { server->stop(); }
