@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "ax_sys_api.h"
+#include "axbuf/axframe_reader.h"
 #include "devices/devices_logger.h"
 #include "hostinfo/hi_hub.h"
 #include "hostinfo/hi_udp_comm_channel.h"
@@ -92,8 +93,9 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     store.set("i18n_lang", settings.lang);
     log.debug("-- i18n: {}", settings.lang);
 
-    // The services, in their order. The frame reader with its logger and the OLED Wi-Fi sub-app join at
-    // the front as they are built; the sub-app then becomes the key monitor's first observer ("wifi").
+    // The services, in their order. The OLED Wi-Fi sub-app joins behind the frame reader as it is built;
+    // it then becomes the key monitor's first observer ("wifi").
+    AXFrameReader::instance().init(logging->level, logging->type, logging->file);
     std::vector<std::shared_ptr<IMonitor>> monitors;
     auto status_monitor = std::make_shared<DefaultBasicMonitor>();
     status_monitor->init(logging->level, logging->type, logging->file);

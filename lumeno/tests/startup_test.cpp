@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "axbuf/axframe_reader.h"
 #include "fake_ui_app.h"
 #include "lumeno_test_support.h"
 #include "tools/kv_store.h"
@@ -208,6 +209,16 @@ TEST(StartupTest, SigtermDuringTheSetupProgramEndsInOrder) {
 }  // namespace
 
 namespace {
+
+TEST(StartupTest, TheFrameReaderLogsWithTheProgramsSettings) {
+    write_config("[ui]\nsetup = false\n");
+    auto run = run_lumeno({"-d"}, bare_deps());
+    EXPECT_EQ(run.result, -1);
+    auto logger = AXFrameReader::instance().get_logger();
+    ASSERT_NE(logger, nullptr);
+    EXPECT_EQ(logger->name(), "AXFrameReader");
+    EXPECT_EQ(logger->level(), spdlog::level::debug);
+}
 
 TEST(StartupTest, AnApplicationThatThrowsStillStopsInOrder) {
     test_support::write_file(test_support::in_root("/dev/fb0"), "");
