@@ -24,8 +24,8 @@
 #include "ax_sim/control.h"
 #include "ax_sim/test_pattern.h"
 #include "ax_sys_api.h"
-#include "sleep_listener.h"
 #include "test_support/child_process.h"
+#include "test_support/unix_stream_listener.h"
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
 
@@ -130,7 +130,7 @@ class AXFrameReaderTest : public testing::Test {
 };
 
 TEST_F(AXFrameReaderTest, FirstTokenSendsStartAndOnlyTheLastDropSendsStop) {
-    SleepListener listener(socket_path());
+    test_support::UnixStreamListener listener(socket_path());
     {
         auto first = reader.get_token();
         EXPECT_EQ(listener.wait_for(1, 1s), std::vector<std::string>{start_byte()});
@@ -150,7 +150,7 @@ TEST_F(AXFrameReaderTest, FirstTokenSendsStartAndOnlyTheLastDropSendsStop) {
 }
 
 TEST_F(AXFrameReaderTest, SecondRunInTheSameProcessOnlyRestartsAndNotifies) {
-    SleepListener listener(socket_path());
+    test_support::UnixStreamListener listener(socket_path());
     { auto token = reader.get_token(); }
     ax_sim::clear_journal();
     { auto token = reader.get_token(); }
@@ -240,7 +240,7 @@ TEST_F(AXFrameReaderTest, FrameLeftByAKilledReaderIsReleasedAtTheFirstToken) {
     auto left = stored_record();
     ASSERT_FALSE(all_zero(left));
 
-    SleepListener listener(socket_path());
+    test_support::UnixStreamListener listener(socket_path());
     ax_sim::clear_journal();
     auto token = reader.get_token();
     EXPECT_EQ(listener.wait_for(1, 1s), std::vector<std::string>{start_byte()});
@@ -329,7 +329,7 @@ TEST_F(AXFrameReaderTest, StalledListenerCannotHoldTheTokenForLong) {
 
 TEST_F(AXFrameReaderTest, NeedExitEndsTheThreadButKeepsTheLastFrame) {
     start_producer();
-    SleepListener listener(socket_path());
+    test_support::UnixStreamListener listener(socket_path());
     auto token = reader.get_token_ptr();
     std::vector<uint8_t> frame;
     ASSERT_TRUE(wait_for_frame(frame));

@@ -1,4 +1,4 @@
-#include "sleep_listener.h"
+#include "test_support/unix_stream_listener.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-SleepListener::SleepListener(std::string path) : path_(std::move(path)) {
+namespace test_support {
+
+UnixStreamListener::UnixStreamListener(std::string path) : path_(std::move(path)) {
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
     fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
@@ -22,7 +24,7 @@ SleepListener::SleepListener(std::string path) : path_(std::move(path)) {
     thread_ = std::thread([this] { serve(); });
 }
 
-SleepListener::~SleepListener() {
+UnixStreamListener::~UnixStreamListener() {
     {
         std::lock_guard lock(mutex_);
         done_ = true;
@@ -32,18 +34,18 @@ SleepListener::~SleepListener() {
     unlink(path_.c_str());
 }
 
-std::vector<std::string> SleepListener::connections() {
+std::vector<std::string> UnixStreamListener::connections() {
     std::lock_guard lock(mutex_);
     return connections_;
 }
 
-std::vector<std::string> SleepListener::wait_for(std::size_t count, std::chrono::milliseconds limit) {
+std::vector<std::string> UnixStreamListener::wait_for(std::size_t count, std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, limit, [&] { return connections_.size() >= count; });
     return connections_;
 }
 
-void SleepListener::serve() {
+void UnixStreamListener::serve() {
     for (;;) {
         {
             std::lock_guard lock(mutex_);
@@ -63,3 +65,5 @@ void SleepListener::serve() {
         changed_.notify_all();
     }
 }
+
+}  // namespace test_support

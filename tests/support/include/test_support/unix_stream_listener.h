@@ -7,14 +7,16 @@
 #include <thread>
 #include <vector>
 
-// The sleep socket's listener as the tests play it: accepts on the socket's path and keeps the bytes
-// of each connection.
-class SleepListener {
+namespace test_support {
+
+// A local stream socket's listener as the tests play it: accepts on the path and keeps the bytes of each
+// connection.
+class UnixStreamListener {
   public:
-    explicit SleepListener(std::string path);
-    ~SleepListener();
-    SleepListener(const SleepListener&) = delete;
-    SleepListener& operator=(const SleepListener&) = delete;
+    explicit UnixStreamListener(std::string path);
+    ~UnixStreamListener();
+    UnixStreamListener(const UnixStreamListener&) = delete;
+    UnixStreamListener& operator=(const UnixStreamListener&) = delete;
 
     // The bytes of every connection that has ended, in order.
     std::vector<std::string> connections();
@@ -32,3 +34,5 @@ class SleepListener {
     std::vector<std::string> connections_;
     std::thread thread_;
 };
+
+}  // namespace test_support
