@@ -12,6 +12,8 @@
 #include "hostinfo/hi_hub.h"
 #include "hostinfo/hi_udp_comm_channel.h"
 #include "http_api/supervisor_thread.h"
+#include "led_strip/led_strip_http_h.h"
+#include "led_strip/led_strip_supervisor.h"
 #include "lumeno/configuration_file.h"
 #include "lumeno/logging_setup.h"
 #include "lumeno/lumeno_options.h"
@@ -114,7 +116,8 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
         log.warn("UDPCC setup failed!");
     }
     HttpHandlerRegistry registry;
-    // The "usbscreen" and then the "ledstrip" handler join the registry here.
+    // The "usbscreen" handler joins the registry here, before "ledstrip".
+    registry.add(std::make_shared<LedStripHttpH>());
 
     UiStartContext context{settings.fb, input, logging->level, logging->type, logging->file};
     auto chosen = choose_ui_app(deps, context, registry, UiObserved{*status_monitor, *key_monitor}, log);
@@ -125,14 +128,18 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     monitors.push_back(key_monitor);
 
     store.set_bool("need_exit", false);
+    auto led_strip = std::make_shared<LedStripSupervisor>();
+    led_strip->init(logging->level, logging->type, logging->file);
     SupervisorThread::InitReso supervision{.monitors = std::move(monitors),
                                            .registry = &registry,
                                            .log_level = logging->level,
                                            .log_type = logging->type,
                                            .log_file = logging->file,
                                            .port = settings.http_port,
-                                           .tasks = {{"hihub", 1000, [] { HIHub::instance().poll(); }}}};
-    // The LED-strip supervision (100 ms) joins supervision.tasks here, behind the host-info poll.
+                                           .tasks = {{"hihub", 1000, [] { HIHub::instance().poll(); }},
+                                                     {"ledstrip", 100, [led_strip] { led_strip->step(); }}}};
+    // From here only the task holds it, so the supervisor thread destroys it, after a running worker.
+    led_strip.reset();
     SupervisorThread supervisor;
     supervisor.start(std::move(supervision));
     log.debug("run ui app");

@@ -83,7 +83,7 @@ TEST(UiChoiceTest, ChoosesTheFirstApplicationThatStarts) {
                 EXPECT_EQ(oled->need_exit_at_run, "false") << c.name;
                 EXPECT_EQ(oled->api_status,
                           (std::map<std::string, int>{
-                              {"ui", 200}, {"wifi", 200}, {"lvtime", 404}, {"ledstrip", 404}}))
+                              {"ui", 200}, {"wifi", 200}, {"lvtime", 404}, {"ledstrip", 200}}))
                     << c.name;
                 EXPECT_THAT(run.out, HasSubstr("try to load UIU8G2App")) << c.name;
                 break;
@@ -95,7 +95,7 @@ TEST(UiChoiceTest, ChoosesTheFirstApplicationThatStarts) {
                     << c.name;
                 EXPECT_EQ(lvgl->api_status,
                           (std::map<std::string, int>{
-                              {"ui", 200}, {"wifi", 200}, {"lvtime", 200}, {"ledstrip", 404}}))
+                              {"ui", 200}, {"wifi", 200}, {"lvtime", 200}, {"ledstrip", 200}}))
                     << c.name;
                 break;
         }
