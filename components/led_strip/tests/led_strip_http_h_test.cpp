@@ -35,7 +35,7 @@ class LedStripHttpHTest : public testing::Test {
         server = std::make_unique<LocalHttpServer>(
             registry,
             std::make_shared<spdlog::logger>("http", std::make_shared<spdlog::sinks::null_sink_mt>()));
-        ASSERT_TRUE(server->start(0));
+        ASSERT_TRUE(server->start(65501));
         client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
     }
     void TearDown() override { server->stop(); }
