@@ -109,8 +109,8 @@ class AXFrameReaderTest : public testing::Test {
     }
 
     // Starts the stand-in for vidaxo and waits until it renders frames.
-    void start_producer() {
-        producer.emplace(AX_FRAME_PRODUCER);
+    void start_producer(std::vector<std::string> args = {}) {
+        producer.emplace(AX_FRAME_PRODUCER, std::move(args));
         ASSERT_EQ(producer->line(), "ready");
     }
 
@@ -256,6 +256,20 @@ TEST_F(AXFrameReaderTest, FrameLeftByAKilledReaderIsReleasedAtTheFirstToken) {
     }
     std::vector<uint8_t> frame;
     EXPECT_TRUE(wait_for_frame(frame));
+}
+
+TEST_F(AXFrameReaderTest, FrameTooLargeForAnyPreviewIsReleasedUnread) {
+    start_producer({"large"});
+    ax_sim::clear_journal();
+    auto token = reader.get_token();
+    std::this_thread::sleep_for(300ms);
+    std::vector<uint8_t> frame;
+    EXPECT_FALSE(reader.copy_frame(frame));
+    EXPECT_TRUE(frame.empty());
+    EXPECT_GT(count_calls("AX_IVPS_ReleaseChnFrame"), 3);
+    EXPECT_EQ(count_calls("AX_SYS_Mmap"), 0);
+    EXPECT_EQ(sink->count("[void AXFrameReader::read_frame()] frame of 2097152 bytes released unread"), 1);
+    EXPECT_LE(held_blocks(), 1);
 }
 
 class ShortObjectTest : public AXFrameReaderTest, public testing::WithParamInterface<off_t> {};
