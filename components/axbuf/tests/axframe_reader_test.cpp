@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spdlog/details/log_msg.h>
-#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -25,6 +23,7 @@
 #include "ax_sim/test_pattern.h"
 #include "ax_sys_api.h"
 #include "test_support/child_process.h"
+#include "test_support/log_lines.h"
 #include "test_support/unix_stream_listener.h"
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
@@ -35,30 +34,26 @@ namespace {
 
 constexpr std::size_t frame_bytes = 110080;
 
-// The log lines' texts, as the reader's logger emits them.
-class LineSink : public spdlog::sinks::base_sink<std::mutex> {
-  public:
-    std::vector<std::string> lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    long count(const std::string& text) {
-        auto all = lines();
-        return std::count(all.begin(), all.end(), text);
-    }
-
-  protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override {
-        lines_.emplace_back(msg.payload.data(), msg.payload.size());
-    }
-    void flush_() override {}
-
-  private:
-    std::vector<std::string> lines_;
-};
-
 std::string socket_path() {
     return tools::fixed_path("/run/kvm/kvm_sleep_sock");
+}
+
+sockaddr_un socket_address() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path().c_str(), sizeof(address.sun_path) - 1);
+    return address;
+}
+
+// A socket file at the sleep socket's path that nobody accepts on; -1 when it cannot be made.
+int bound_socket(const sockaddr_un& address) {
+    std::filesystem::create_directories(std::filesystem::path(socket_path()).parent_path());
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 std::string start_byte() {
@@ -125,7 +120,7 @@ class AXFrameReaderTest : public testing::Test {
     }
 
     AXFrameReader& reader = AXFrameReader::instance();
-    std::shared_ptr<LineSink> sink = std::make_shared<LineSink>();
+    std::shared_ptr<test_support::LogLines> sink = std::make_shared<test_support::LogLines>();
     std::optional<test_support::ChildProcess> producer;
 };
 
@@ -299,24 +294,18 @@ TEST_F(AXFrameReaderTest, MissingSocketGivesOneWarningAndNoConnection) {
 }
 
 TEST_F(AXFrameReaderTest, SocketWithoutListenerGivesTheConnectFailure) {
-    std::filesystem::create_directories(std::filesystem::path(socket_path()).parent_path());
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket_path().c_str(), sizeof(address.sun_path) - 1);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    sockaddr_un address = socket_address();
+    int fd = bound_socket(address);
+    ASSERT_GE(fd, 0);
     close(fd);
     { auto token = reader.get_token(); }
     EXPECT_EQ(sink->count("send failed: connect: Connection refused"), 2);
 }
 
 TEST_F(AXFrameReaderTest, StalledListenerCannotHoldTheTokenForLong) {
-    std::filesystem::create_directories(std::filesystem::path(socket_path()).parent_path());
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket_path().c_str(), sizeof(address.sun_path) - 1);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    sockaddr_un address = socket_address();
+    int fd = bound_socket(address);
+    ASSERT_GE(fd, 0);
     ASSERT_EQ(listen(fd, 0), 0);
     // Fill the backlog of a listener that never accepts.
     std::vector<int> waiting;

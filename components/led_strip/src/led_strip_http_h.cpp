@@ -48,12 +48,12 @@ json LedStripHttpH::get() {
 
 std::expected<void, std::string> LedStripHttpH::set(const json& request) {
     if (!request.is_object()) return std::unexpected(std::string("Input type error: not a json object"));
-    auto on = request.find("on");
-    if (on == request.end() || !on->is_boolean()) return std::unexpected(std::string("invaild"));
+    if (!request.contains("on") || !request.at("on").is_boolean())
+        return std::unexpected(std::string("invaild"));
 
     auto& store = KVStore::instance();
     using tools::TomlFileParser;
-    if (!on->get<bool>()) {
+    if (!request.at("on").get<bool>()) {
         store.set_bool("led_strip_on", false);
         TomlFileParser::set<bool>("strip.state", false);
         return {};

@@ -1,7 +1,6 @@
 #include "led_strip/ambilight_worker.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "fake_spi_io.h"
 #include "led_strip/led_strip_supervisor.h"
 #include "test_support/child_process.h"
+#include "test_support/log_lines.h"
 #include "test_support/sandbox.h"
 #include "test_support/unix_stream_listener.h"
 #include "tools/fixed_path.h"
@@ -27,24 +27,6 @@ namespace {
 // and the strip's gamma 2.2 (173 -> 109), in the strip's green-red-blue order.
 constexpr uint8_t lit = 109;
 const std::vector<uint8_t> green{lit, 0, 0}, red{0, lit, 0}, blue{0, 0, lit}, yellow{lit, lit, 0};
-
-class LineSink : public spdlog::sinks::base_sink<std::mutex> {
-  public:
-    long count_starting(const std::string& text) {
-        std::lock_guard lock(mutex_);
-        return std::count_if(lines_.begin(), lines_.end(),
-                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
-  protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override {
-        lines_.emplace_back(msg.payload.data(), msg.payload.size());
-    }
-    void flush_() override {}
-
-  private:
-    std::vector<std::string> lines_;
-};
 
 TEST(AmbilightOutputTest, LedsRunClockwiseFromTheBottomOfTheLeftEdge) {
     EdgeColors edges;
@@ -113,6 +95,14 @@ class AmbilightWorkerTest : public testing::Test {
         ASSERT_EQ(producer->line(), "ready");
     }
 
+    // Switches the strip on over the running pipeline and waits until it shows the picture.
+    void light_the_strip() {
+        start_producer();
+        KVStore::instance().set_bool("led_strip_on", true);
+        start_stepping();
+        ASSERT_TRUE(wait_until(lit_like_the_picture));
+    }
+
     // The supervisor thread's part: one step every 100 ms.
     void start_stepping() {
         stepping.emplace([this](std::stop_token stop) {
@@ -147,17 +137,14 @@ class AmbilightWorkerTest : public testing::Test {
 
     std::shared_ptr<FakeSpiIo> io = std::make_shared<FakeSpiIo>();
     LedStripSupervisor supervisor{AmbilightWorkerReso{"/dev/spidev1.0", io}};
-    std::shared_ptr<LineSink> sink = std::make_shared<LineSink>();
+    std::shared_ptr<test_support::LogLines> sink = std::make_shared<test_support::LogLines>();
     std::optional<test_support::ChildProcess> producer;
     std::optional<test_support::UnixStreamListener> listener{tools::fixed_path("/run/kvm/kvm_sleep_sock")};
     std::optional<std::jthread> stepping;
 };
 
 TEST_F(AmbilightWorkerTest, TheStripFollowsThePicturesEdges) {
-    start_producer();
-    KVStore::instance().set_bool("led_strip_on", true);
-    start_stepping();
-    ASSERT_TRUE(wait_until(lit_like_the_picture));
+    ASSERT_NO_FATAL_FAILURE(light_the_strip());
     auto decoded = io->with_lock([](FakeSpiIo& fake) { return decode_transfer(fake.transfers.back()); });
     // 2 x (80 + 43) LEDs, of which the first 150 get data: the left edge bottom to top, the top, then the
     // upper part of the right edge. The top band covers the corners.
@@ -180,10 +167,7 @@ TEST_F(AmbilightWorkerTest, TheStripFollowsThePicturesEdges) {
 }
 
 TEST_F(AmbilightWorkerTest, SwitchingOffSendsOneBlackImageClosesTheDeviceAndGivesTheTokenBack) {
-    start_producer();
-    KVStore::instance().set_bool("led_strip_on", true);
-    start_stepping();
-    ASSERT_TRUE(wait_until(lit_like_the_picture));
+    ASSERT_NO_FATAL_FAILURE(light_the_strip());
     KVStore::instance().set_bool("led_strip_on", false);
     ASSERT_TRUE(wait_until([](FakeSpiIo& fake) { return fake.open_count == 0 && fake.closes == 1; }, 1s));
     io->with_lock([](FakeSpiIo& fake) {
@@ -203,10 +187,7 @@ TEST_F(AmbilightWorkerTest, SwitchingOffSendsOneBlackImageClosesTheDeviceAndGive
 }
 
 TEST_F(AmbilightWorkerTest, NeedExitEndsTheWorkerLikeSwitchingOff) {
-    start_producer();
-    KVStore::instance().set_bool("led_strip_on", true);
-    start_stepping();
-    ASSERT_TRUE(wait_until(lit_like_the_picture));
+    ASSERT_NO_FATAL_FAILURE(light_the_strip());
     KVStore::instance().set_bool("need_exit", true);
     ASSERT_TRUE(wait_until([](FakeSpiIo& fake) { return fake.open_count == 0; }, 1s));
     io->with_lock([](FakeSpiIo& fake) {
@@ -244,8 +225,8 @@ TEST_F(AmbilightWorkerTest, HugeCountsAreRefusedWithOneWarning) {
         std::this_thread::sleep_for(600ms);
         KVStore::instance().set_bool("led_strip_on", false);
         std::this_thread::sleep_for(250ms);
-        EXPECT_EQ(sink->count_starting("LED counts above 1000 per run refused: hor " + std::to_string(c.hor)),
-                  1)
+        EXPECT_EQ(
+            sink->count_containing("LED counts above 1000 per run refused: hor " + std::to_string(c.hor)), 1)
             << c.hor;
     }
     EXPECT_TRUE(io->opened.empty());
@@ -257,7 +238,7 @@ TEST_F(AmbilightWorkerTest, AWorkerThatThrowsIsLoggedAndTriedAgain) {
     start_stepping();
     std::this_thread::sleep_for(700ms);
     stepping.reset();
-    EXPECT_GE(sink->count_starting("ambilight worker failed: spidev went away"), 2);
+    EXPECT_GE(sink->count_containing("ambilight worker failed: spidev went away"), 2);
     // The token went back each time.
     auto bytes = listener->connections();
     ASSERT_GE(bytes.size(), 4u);
@@ -271,7 +252,7 @@ TEST_F(AmbilightWorkerTest, AStripThatCannotBeOpenedEndsTheWorker) {
     std::this_thread::sleep_for(500ms);
     stepping.reset();
     EXPECT_GE(io->opened.size(), 2u);
-    EXPECT_EQ(sink->count_starting("failed"), 0);
+    EXPECT_EQ(sink->count_containing("failed"), 0);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ ChildProcess::ChildProcess(const std::string& program, std::vector<std::string> 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
+    std::string name = program;
+    std::vector<char*> argv{name.data()};
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
