@@ -11,6 +11,7 @@
 
 #include "ax_sys_api.h"
 #include "fake_spi_io.h"
+#include "led_strip/led_strip_http_h.h"
 #include "led_strip/led_strip_supervisor.h"
 #include "test_support/child_process.h"
 #include "test_support/log_lines.h"
@@ -79,7 +80,7 @@ class AmbilightWorkerTest : public testing::Test {
         supervisor.get_logger()->sinks().push_back(sink);
         auto& store = KVStore::instance();
         store.reset();
-        store.set_int("led_strip_hor_num", 80);  // blocks of 4 x 4 pixels: the test picture's edge width
+        store.set_int("led_strip_hor_num", 80);
         store.set_int("led_strip_ver_num", 43);
         store.set_int("led_strip_brightness", 68);
         store.set_bool("need_exit", false);
@@ -98,7 +99,8 @@ class AmbilightWorkerTest : public testing::Test {
     // Switches the strip on over the running pipeline and waits until it shows the picture.
     void light_the_strip() {
         start_producer();
-        KVStore::instance().set_bool("led_strip_on", true);
+        // Blocks of 4 x 4 pixels, the test picture's edge width; level 92 is LED brightness 68.
+        ASSERT_TRUE(handler.set({{"on", true}, {"hor", 80}, {"ver", 43}, {"brightness", 92}}).has_value());
         start_stepping();
         ASSERT_TRUE(wait_until(lit_like_the_picture));
     }
@@ -136,6 +138,7 @@ class AmbilightWorkerTest : public testing::Test {
     }
 
     std::shared_ptr<FakeSpiIo> io = std::make_shared<FakeSpiIo>();
+    LedStripHttpH handler;
     LedStripSupervisor supervisor{AmbilightWorkerReso{"/dev/spidev1.0", io}};
     std::shared_ptr<test_support::LogLines> sink = std::make_shared<test_support::LogLines>();
     std::optional<test_support::ChildProcess> producer;
@@ -168,7 +171,7 @@ TEST_F(AmbilightWorkerTest, TheStripFollowsThePicturesEdges) {
 
 TEST_F(AmbilightWorkerTest, SwitchingOffSendsOneBlackImageClosesTheDeviceAndGivesTheTokenBack) {
     ASSERT_NO_FATAL_FAILURE(light_the_strip());
-    KVStore::instance().set_bool("led_strip_on", false);
+    ASSERT_TRUE(handler.set({{"on", false}}).has_value());
     ASSERT_TRUE(wait_until([](FakeSpiIo& fake) { return fake.open_count == 0 && fake.closes == 1; }, 1s));
     io->with_lock([](FakeSpiIo& fake) {
         auto black = std::count_if(fake.transfers.begin(), fake.transfers.end(), [](const auto& sent) {
@@ -219,11 +222,12 @@ TEST_F(AmbilightWorkerTest, HugeCountsAreRefusedWithOneWarning) {
     } cases[] = {{1'000'000, 5}, {5, 1001}, {2'147'483'647, 2'147'483'647}};
     start_stepping();
     for (const auto& c : cases) {
-        KVStore::instance().set_int("led_strip_hor_num", c.hor);
-        KVStore::instance().set_int("led_strip_ver_num", c.ver);
-        KVStore::instance().set_bool("led_strip_on", true);
+        // Stored as given; only the worker refuses them.
+        ASSERT_TRUE(
+            handler.set({{"on", true}, {"hor", c.hor}, {"ver", c.ver}, {"brightness", 50}}).has_value());
+        EXPECT_EQ(KVStore::instance().get_int("led_strip_hor_num"), c.hor);
         std::this_thread::sleep_for(600ms);
-        KVStore::instance().set_bool("led_strip_on", false);
+        ASSERT_TRUE(handler.set({{"on", false}}).has_value());
         std::this_thread::sleep_for(250ms);
         EXPECT_EQ(
             sink->count_containing("LED counts above 1000 per run refused: hor " + std::to_string(c.hor)), 1)
