@@ -7,10 +7,13 @@
 #include <csignal>
 
 #include "ax_sys_api.h"
+#include "axbuf/axframe_reader.h"
 #include "devices/devices_logger.h"
 #include "hostinfo/hi_hub.h"
 #include "hostinfo/hi_udp_comm_channel.h"
 #include "http_api/supervisor_thread.h"
+#include "led_strip/led_strip_http_h.h"
+#include "led_strip/led_strip_supervisor.h"
 #include "lumeno/configuration_file.h"
 #include "lumeno/logging_setup.h"
 #include "lumeno/lumeno_options.h"
@@ -94,8 +97,9 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     store.set("i18n_lang", settings.lang);
     log.debug("-- i18n: {}", settings.lang);
 
-    // The services, in their order. The frame reader with its logger and the OLED Wi-Fi sub-app join at
-    // the front as they are built; the sub-app then becomes the key monitor's first observer ("wifi").
+    // The services, in their order. The OLED Wi-Fi sub-app joins behind the frame reader as it is built;
+    // it then becomes the key monitor's first observer ("wifi").
+    AXFrameReader::instance().init(logging->level, logging->type, logging->file);
     std::vector<std::shared_ptr<IMonitor>> monitors;
     auto status_monitor = std::make_shared<DefaultBasicMonitor>();
     status_monitor->init(logging->level, logging->type, logging->file);
@@ -115,7 +119,7 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     }
     HttpHandlerRegistry registry;
     registry.add(std::make_shared<USBScreenHandle>());
-    // The "ledstrip" handler joins the registry here.
+    registry.add(std::make_shared<LedStripHttpH>());
 
     UiStartContext context{settings.fb, input, logging->level, logging->type, logging->file};
     auto chosen = choose_ui_app(deps, context, registry, UiObserved{*status_monitor, *key_monitor}, log);
@@ -127,14 +131,18 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     monitors.push_back(key_monitor);
 
     store.set_bool("need_exit", false);
+    auto led_strip = std::make_shared<LedStripSupervisor>();
+    led_strip->init(logging->level, logging->type, logging->file);
     SupervisorThread::InitReso supervision{.monitors = std::move(monitors),
                                            .registry = &registry,
                                            .log_level = logging->level,
                                            .log_type = logging->type,
                                            .log_file = logging->file,
                                            .port = settings.http_port,
-                                           .tasks = {{"hihub", 1000, [] { HIHub::instance().poll(); }}}};
-    // The LED-strip supervision (100 ms) joins supervision.tasks here, behind the host-info poll.
+                                           .tasks = {{"hihub", 1000, [] { HIHub::instance().poll(); }},
+                                                     {"ledstrip", 100, [led_strip] { led_strip->step(); }}}};
+    // From here only the task holds it, so the supervisor thread destroys it, after a running worker.
+    led_strip.reset();
     SupervisorThread supervisor;
     supervisor.start(std::move(supervision));
     log.debug("run ui app");

@@ -84,7 +84,7 @@ TEST(UiChoiceTest, ChoosesTheFirstApplicationThatStarts) {
                 EXPECT_EQ(
                     oled->api_status,
                     (std::map<std::string, int>{
-                        {"ui", 200}, {"wifi", 200}, {"lvtime", 404}, {"usbscreen", 200}, {"ledstrip", 404}}))
+                        {"ui", 200}, {"wifi", 200}, {"lvtime", 404}, {"usbscreen", 200}, {"ledstrip", 200}}))
                     << c.name;
                 EXPECT_THAT(run.out, HasSubstr("try to load UIU8G2App")) << c.name;
                 break;
@@ -97,7 +97,7 @@ TEST(UiChoiceTest, ChoosesTheFirstApplicationThatStarts) {
                 EXPECT_EQ(
                     lvgl->api_status,
                     (std::map<std::string, int>{
-                        {"ui", 200}, {"wifi", 200}, {"lvtime", 200}, {"usbscreen", 200}, {"ledstrip", 404}}))
+                        {"ui", 200}, {"wifi", 200}, {"lvtime", 200}, {"usbscreen", 200}, {"ledstrip", 200}}))
                     << c.name;
                 break;
         }
