@@ -39,6 +39,12 @@ int32_t enlarge_output() {
           AX_IVPS_SetChnPoolAttr(0, 0, &pool), AX_IVPS_StartGrp(0)}) {
         if (result != 0) return result;
     }
+    // A preview frame rendered before the switch may still wait in the channel: only large ones may follow.
+    AX_VIDEO_FRAME_T frame{};
+    while (AX_IVPS_GetChnFrame(0, 0, &frame, 0) == 0) {
+        if (frame.u32Width == side) return AX_IVPS_ReleaseChnFrame(0, 0, &frame);
+        AX_IVPS_ReleaseChnFrame(0, 0, &frame);
+    }
     return 0;
 }
 
