@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -499,6 +501,33 @@ TEST(AxeraUtil, AFrameStillHeldKeepsThePoolManagerBusySoTheGuardRebootsOnce) {
     EXPECT_EQ(test_support::fake_calls("reboot").size(), 1u);
     EXPECT_TRUE(fs::exists(test_support::in_root("/var/lib/kvm/have_reboot")));
     ASSERT_EQ(AX_IVPS_ReleaseChnFrame(0, 0, &frame), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AxeraUtil, ANoticeIsOneCompactJsonTextWithoutFraming) {
+    AxeraFixture fixture;
+    const nlohmann::json notice = {{"type", "res_change"}, {"width", 3840}, {"height", 2160}, {"fps", 30}};
+    EXPECT_FALSE(fixture.util().send_json_message(-1, notice));
+    EXPECT_TRUE(logged(fixture.log(), "error", "send_json_message: invalid client_fd"));
+
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    EXPECT_TRUE(fixture.util().send_json_message(ends[0], notice));
+    const std::string expected = R"({"fps":30,"height":2160,"type":"res_change","width":3840})";
+    std::string got(expected.size() + 1, '\0');
+    ASSERT_EQ(recv(ends[1], got.data(), got.size(), MSG_DONTWAIT), static_cast<ssize_t>(expected.size()));
+    got.resize(expected.size());
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(logged(fixture.log(), "debug", "Message: " + expected));
+
+    // A client that went away is an error, not a signal that ends the daemon.
+    close(ends[1]);
+    EXPECT_FALSE(fixture.util().send_json_message(ends[0], notice));
+    EXPECT_TRUE(logged(fixture.log(), "error", "Failed to send message: Broken pipe | message: " + expected));
+    close(ends[0]);
 }
 
 }  // namespace
