@@ -4,6 +4,7 @@
 
 #include "ax_sys_api.h"
 #include "tools/location_prefix.h"
+#include "vidaxo/component_logger.h"
 
 namespace vidaxo {
 
@@ -18,9 +19,7 @@ AxeraUtil::~AxeraUtil() {
 }
 
 void AxeraUtil::init(const std::string& level, const std::string& type, const std::string& file) {
-    auto made = std::make_shared<DefaultLogger2>("AxeraUtil");
-    made->init(level, type, file);
-    logger = std::move(made);
+    logger = make_component_logger("AxeraUtil", level, type, file);
 }
 
 std::shared_ptr<spdlog::logger> AxeraUtil::get_logger() {
@@ -28,11 +27,7 @@ std::shared_ptr<spdlog::logger> AxeraUtil::get_logger() {
 }
 
 spdlog::logger& AxeraUtil::log() {
-    // A logger without sinks: what is written before init goes nowhere. Never destroyed, as the
-    // process-wide object may log from its exit-time destructor.
-    static spdlog::logger* silent = new spdlog::logger("AxeraUtil");
-    auto* made = logger ? logger->get_logger().get() : nullptr;
-    return made != nullptr ? *made : *silent;
+    return logger_or_silent(logger);
 }
 
 bool AxeraUtil::succeeded(int32_t ret, std::string_view text, std::source_location where) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tools/location_prefix.h"
+#include "vidaxo/component_logger.h"
 
 namespace vidaxo {
 
@@ -12,9 +13,7 @@ Lt6911Util::Lt6911Util(std::string base_dir_)
     : base_dir(base_dir_.empty() ? std::string(lt6911_default_dir) : std::move(base_dir_)) {}
 
 void Lt6911Util::init(const std::string& level, const std::string& type, const std::string& file) {
-    auto made = std::make_shared<DefaultLogger2>("Lt6911Util");
-    made->init(level, type, file);
-    logger = std::move(made);
+    logger = make_component_logger("Lt6911Util", level, type, file);
 }
 
 std::shared_ptr<spdlog::logger> Lt6911Util::get_logger() {
@@ -22,11 +21,7 @@ std::shared_ptr<spdlog::logger> Lt6911Util::get_logger() {
 }
 
 spdlog::logger& Lt6911Util::log() {
-    // A logger without sinks: what is written before init goes nowhere. Never destroyed, as the
-    // process-wide object may log from its exit-time destructor.
-    static spdlog::logger* silent = new spdlog::logger("Lt6911Util");
-    auto* made = logger ? logger->get_logger().get() : nullptr;
-    return made != nullptr ? *made : *silent;
+    return logger_or_silent(logger);
 }
 
 bool Lt6911Util::read_int(const std::string& name, int32_t& out) {

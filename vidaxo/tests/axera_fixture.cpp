@@ -1,7 +1,5 @@
 #include "axera_fixture.h"
 
-#include <spdlog/sinks/ostream_sink.h>
-
 #include <filesystem>
 #include <stdexcept>
 
@@ -16,11 +14,7 @@ AxeraFixture::AxeraFixture(int32_t width, int32_t height, int32_t fps) {
     util_ = std::make_unique<vidaxo::AxeraUtil>(
         width, height, fps, [sleeps = sleeps_](std::chrono::milliseconds time) { sleeps->push_back(time); });
     util_->init("debug", "console", "");
-    auto logger = util_->get_logger();
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(*out_);
-    sink->set_pattern("[%l] %v");
-    logger->sinks().assign({sink});
-    logger->set_level(spdlog::level::trace);
+    LineSink::attach(sink_, *util_->get_logger());
 }
 
 bool AxeraFixture::bring_up() {

@@ -2,14 +2,14 @@
 
 #include <chrono>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "line_sink.h"
 #include "vidaxo/axera_util.h"
 
-// An AxeraUtil on the simulated SoC with the stub sensor module installed, whose log lines
-// ("[level] message") and waits a test reads back.
+// An AxeraUtil on the simulated SoC with the stub sensor module installed, whose log lines and waits a
+// test reads back.
 class AxeraFixture {
   public:
     explicit AxeraFixture(int32_t width = 1920, int32_t height = 1080, int32_t fps = 60);
@@ -17,7 +17,9 @@ class AxeraFixture {
     vidaxo::AxeraUtil& util() { return *util_; }
     // Destroys the object, as at process exit.
     void destroy() { util_.reset(); }
-    std::string log() const { return out_->str(); }
+    const LineSink& log() const { return *sink_; }
+    // The log, kept also after destroy().
+    std::shared_ptr<LineSink> sink() const { return sink_; }
     const std::vector<std::chrono::milliseconds>& sleeps() const { return *sleeps_; }
 
     // The whole capture pipeline: system, pools (3840 x 2400), VIN, IVPS and the link.
@@ -26,7 +28,7 @@ class AxeraFixture {
     bool tear_down();
 
   private:
-    std::shared_ptr<std::ostringstream> out_ = std::make_shared<std::ostringstream>();
+    std::shared_ptr<LineSink> sink_ = std::make_shared<LineSink>();
     std::shared_ptr<std::vector<std::chrono::milliseconds>> sleeps_ =
         std::make_shared<std::vector<std::chrono::milliseconds>>();
     std::unique_ptr<vidaxo::AxeraUtil> util_;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -76,16 +78,6 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// Whether the log has a line at the level ("[error] [function] message") whose message starts with text.
-bool logged(const std::string& log, const std::string& level, const std::string& text) {
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with("[" + level + "] [")) continue;
-        if (line.find("] " + text, level.size() + 3) != std::string::npos) return true;
-    }
-    return false;
-}
-
 TEST(AxeraUtil, BuildsAndReleasesThePipelineInOrderForEachInput) {
     struct Input {
         int32_t width;
@@ -96,7 +88,7 @@ TEST(AxeraUtil, BuildsAndReleasesThePipelineInOrderForEachInput) {
         SCOPED_TRACE(input.width);
         ax_sim::clear_journal();
         AxeraFixture fixture(input.width, input.height, input.fps);
-        ASSERT_TRUE(fixture.bring_up()) << fixture.log();
+        ASSERT_TRUE(fixture.bring_up()) << fixture.log().text();
         EXPECT_EQ(ax_sim::journal_names(), joined({system_and_pools, vin_bring_up, ivps_bring_up}));
 
         const auto w = static_cast<uint32_t>(input.width);
@@ -154,7 +146,7 @@ TEST(AxeraUtil, BuildsAndReleasesThePipelineInOrderForEachInput) {
         ASSERT_EQ(AX_IVPS_ReleaseChnFrame(0, 0, &frame), 0);
 
         ax_sim::clear_journal();
-        ASSERT_TRUE(fixture.tear_down()) << fixture.log();
+        ASSERT_TRUE(fixture.tear_down()) << fixture.log().text();
         fixture.destroy();
         EXPECT_EQ(ax_sim::journal_names(), joined({tear_down, release_at_exit}));
         EXPECT_EQ(call_of("AX_IVPS_DisableChn", 0)->args, (std::vector<int64_t>{0, 1}));
@@ -172,7 +164,7 @@ TEST(AxeraUtil, CommonPoolBlocksFollowTheAlignedSizeAndTheOutputPoolIsFixed) {
         ax_sim::clear_journal();
         AxeraFixture fixture;
         ASSERT_TRUE(fixture.util().sys_init());
-        ASSERT_TRUE(fixture.util().pool_init(c.width, c.height)) << fixture.log();
+        ASSERT_TRUE(fixture.util().pool_init(c.width, c.height)) << fixture.log().text();
         auto plan = record_of<AX_POOL_FLOORPLAN_T>("AX_POOL_SetConfig");
         ASSERT_TRUE(plan);
         EXPECT_EQ(plan->CommPool[0].MetaSize, 4096u);
@@ -188,9 +180,8 @@ TEST(AxeraUtil, CommonPoolBlocksFollowTheAlignedSizeAndTheOutputPoolIsFixed) {
         EXPECT_EQ(ivps->BlkCnt, 4u);
         EXPECT_STREQ(ivps->PartitionName, "anonymous");
         EXPECT_STREQ(ivps->PoolName, "ivps_pool");
-        EXPECT_TRUE(
-            logged(fixture.log(), "debug",
-                   "Create common pool success! Pool[0] BlkSize:" + std::to_string(c.block) + ", BlkCnt:6"));
+        EXPECT_TRUE(fixture.log().has("debug", "Create common pool success! Pool[0] BlkSize:" +
+                                                   std::to_string(c.block) + ", BlkCnt:6"));
     }
 }
 
@@ -232,10 +223,10 @@ TEST(AxeraUtil, APoolManagerThatCannotBeResetRebootsOnlyOnceAndOnlyWithItsMarker
         using Waits = std::vector<std::chrono::milliseconds>;
         EXPECT_EQ(fixture.sleeps(), c.rebooted ? (Waits{1000ms, 5000ms}) : Waits{});
         if (c.exit_fails) {
-            EXPECT_TRUE(logged(fixture.log(), "error", "AX_POOL_Exit failed, ret=0x8003000A"));
+            EXPECT_TRUE(fixture.log().has("error", "AX_POOL_Exit failed, ret=0x8003000A"));
         }
         if (c.text != nullptr) {
-            EXPECT_TRUE(logged(fixture.log(), c.level, c.text)) << fixture.log();
+            EXPECT_TRUE(fixture.log().has(c.level, c.text)) << fixture.log().text();
         }
     }
 }
@@ -298,16 +289,16 @@ TEST(AxeraUtil, EveryFailedCallIsLoggedWithItsOwnTextAndUnsignedCode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
-        std::string log;
+        std::shared_ptr<LineSink> sink;
         {
             AxeraFixture fixture;
             ax_sim::inject_fault(c.call, fault);
             if (fixture.bring_up()) fixture.tear_down();
             fixture.destroy();
-            log = fixture.log();
+            sink = fixture.sink();
         }
         ax_sim::clear_faults();
-        EXPECT_TRUE(logged(log, "error", std::string(c.text) + ", " + fault_text)) << log;
+        EXPECT_TRUE(sink->has("error", std::string(c.text) + ", " + fault_text)) << sink->text();
     }
 }
 
@@ -316,7 +307,7 @@ TEST(AxeraUtil, AFailedPoolInitIsLoggedInItsOwnForm) {
     ASSERT_TRUE(fixture.util().sys_init());
     ax_sim::inject_fault("AX_POOL_Init", fault);
     EXPECT_FALSE(fixture.util().pool_init(3840, 2400));
-    EXPECT_TRUE(logged(fixture.log(), "error", std::string("AX_POOL_Init fail! ") + fault_text));
+    EXPECT_TRUE(fixture.log().has("error", std::string("AX_POOL_Init fail! ") + fault_text));
 }
 
 TEST(AxeraUtil, APoolIdOfMinusOneIsReportedAsFFFFFFFF) {
@@ -324,7 +315,7 @@ TEST(AxeraUtil, APoolIdOfMinusOneIsReportedAsFFFFFFFF) {
     ASSERT_TRUE(fixture.util().sys_init());
     ax_sim::inject_fault("AX_POOL_CreatePool", AX_DEF_ERR(AX_ID_POOL, AX_ERR_NOMEM));
     EXPECT_FALSE(fixture.util().pool_init(3840, 2400));
-    EXPECT_TRUE(logged(fixture.log(), "error", "AX_POOL_CreatePool failed for IVPS pool, ret=0xFFFFFFFF"));
+    EXPECT_TRUE(fixture.log().has("error", "AX_POOL_CreatePool failed for IVPS pool, ret=0xFFFFFFFF"));
     EXPECT_EQ(ax_sim::journal_names().back(), "AX_POOL_CreatePool");
 }
 
@@ -333,7 +324,7 @@ TEST(AxeraUtil, ACommonPoolPlanThatIsRefusedIsLoggedAtInfo) {
     ASSERT_TRUE(fixture.util().sys_init());
     ax_sim::inject_fault("AX_POOL_SetConfig", fault);
     EXPECT_FALSE(fixture.util().pool_init(3840, 2400));
-    EXPECT_TRUE(logged(fixture.log(), "info", "Create common pool err! Pool[0] BlkSize:18432000, BlkCnt:6"));
+    EXPECT_TRUE(fixture.log().has("info", "Create common pool err! Pool[0] BlkSize:18432000, BlkCnt:6"));
     EXPECT_EQ(ax_sim::journal_names().back(), "AX_POOL_SetConfig");
 }
 
@@ -348,7 +339,7 @@ TEST(AxeraUtil, VinTeardownStopsAtTheFirstFailure) {
         EXPECT_FALSE(fixture.util().vin_deinit());
         EXPECT_EQ(ax_sim::journal_names(), (std::vector<std::string>{"AX_ISP_StreamOff", "AX_VIN_DisableDev",
                                                                      "AX_ISP_Stop", "AX_VIN_StopPipe"}));
-        EXPECT_FALSE(contains(fixture.log(), "dlclose"));
+        EXPECT_FALSE(contains(fixture.log().text(), "dlclose"));
         ax_sim::clear_faults();
     }
     {
@@ -360,7 +351,7 @@ TEST(AxeraUtil, VinTeardownStopsAtTheFirstFailure) {
         ax_sim::clear_journal();
         EXPECT_FALSE(fixture.util().vin_deinit());
         EXPECT_EQ(ax_sim::journal_names(), (std::vector<std::string>{"AX_ISP_StreamOff"}));
-        EXPECT_TRUE(logged(fixture.log(), "error", "AX_ISP_StreamOff failed, ret=0x"));
+        EXPECT_TRUE(fixture.log().has("error", "AX_ISP_StreamOff failed, ret=0x"));
     }
 }
 
@@ -370,8 +361,8 @@ TEST(AxeraUtil, AFailedMipiReleaseIsLoggedButTheVinTeardownSucceeds) {
     ASSERT_TRUE(fixture.util().unlink() && fixture.util().ivps_deinit());
     ax_sim::inject_fault("AX_MIPI_RX_Stop", fault);
     EXPECT_TRUE(fixture.util().vin_deinit());
-    EXPECT_TRUE(logged(fixture.log(), "error", "AX_MIPI_RX_Stop failed, ret=0x80110042"));
-    EXPECT_TRUE(logged(fixture.log(), "error", "MIPI deinit failed"));
+    EXPECT_TRUE(fixture.log().has("error", "AX_MIPI_RX_Stop failed, ret=0x80110042"));
+    EXPECT_TRUE(fixture.log().has("error", "MIPI deinit failed"));
 }
 
 TEST(AxeraUtil, IvpsTeardownStopsWhenTheSecondChannelCannotBeDisabled) {
@@ -389,7 +380,7 @@ TEST(AxeraUtil, ARebuiltGroupTakesThePoolCreatedAtStart) {
     AxeraFixture fixture;
     ASSERT_TRUE(fixture.bring_up());
     ASSERT_TRUE(fixture.util().unlink() && fixture.util().ivps_deinit());
-    ASSERT_TRUE(fixture.util().ivps_init() && fixture.util().link()) << fixture.log();
+    ASSERT_TRUE(fixture.util().ivps_init() && fixture.util().link()) << fixture.log().text();
     auto first = record_of<AX_IVPS_POOL_ATTR_T>("AX_IVPS_SetGrpPoolAttr", 0);
     auto second = record_of<AX_IVPS_POOL_ATTR_T>("AX_IVPS_SetGrpPoolAttr", 1);
     ASSERT_TRUE(first && second);
@@ -402,7 +393,7 @@ TEST(AxeraUtil, ARebuiltGroupTakesThePoolCreatedAtStart) {
 
 TEST(AxeraUtil, PinMuxWordsLandInTheMemoryDevice) {
     AxeraFixture fixture;
-    ASSERT_TRUE(fixture.bring_up()) << fixture.log();
+    ASSERT_TRUE(fixture.bring_up()) << fixture.log().text();
     const std::pair<uint32_t, uint32_t> table[] = {
         {0x0230000C, 0x00020043}, {0x02300018, 0x00040003}, {0x02300024, 0x00000003},
         {0x02300030, 0x00040003}, {0x0230003C, 0x00040003}, {0x02300048, 0x00060003},
@@ -429,9 +420,9 @@ TEST(AxeraUtil, AMemoryDeviceThatDoesNotOpenFailsTheMipiBringUp) {
     AxeraFixture fixture;
     ASSERT_TRUE(fixture.util().sys_init() && fixture.util().pool_init(3840, 2400));
     EXPECT_FALSE(fixture.util().vin_init());
-    EXPECT_TRUE(logged(fixture.log(), "error", "Failed to open /dev/mem, error: ")) << fixture.log();
-    EXPECT_TRUE(logged(fixture.log(), "error", "Set pinmux failed"));
-    EXPECT_TRUE(logged(fixture.log(), "error", "axera_mipi_init failed, ret=0x0"));
+    EXPECT_TRUE(fixture.log().has("error", "Failed to open /dev/mem, error: ")) << fixture.log().text();
+    EXPECT_TRUE(fixture.log().has("error", "Set pinmux failed"));
+    EXPECT_TRUE(fixture.log().has("error", "axera_mipi_init failed, ret=0x0"));
     EXPECT_EQ(ax_sim::journal_names().back(), "AX_MIPI_RX_Start");
 }
 
@@ -452,7 +443,7 @@ TEST(AxeraUtil, ASensorModuleThatDoesNotLoadOrLacksItsObjectFailsTheVinBringUp) 
         if (c.present) fs::copy_file(SENSOR_WITHOUT_OBJECT, module);
         ASSERT_TRUE(fixture.util().sys_init() && fixture.util().pool_init(3840, 2400));
         EXPECT_FALSE(fixture.util().vin_init());
-        EXPECT_TRUE(logged(fixture.log(), "error", c.logged + module.string())) << fixture.log();
+        EXPECT_TRUE(fixture.log().has("error", c.logged + module.string())) << fixture.log().text();
         EXPECT_EQ(ax_sim::journal_names().back(), "AX_VIN_SetPipeAttr");
         fixture.destroy();
     }
@@ -472,7 +463,7 @@ TEST(AxeraUtil, TheSensorModuleIsOpenedAtEveryBringUpAndClosedAtEveryTeardown) {
     ASSERT_TRUE(fixture.util().vin_init() && fixture.util().ivps_init() && fixture.util().link());
     ASSERT_TRUE(fixture.tear_down());
     const std::string library = test_support::in_root("/opt/lib/libsns_dummy.so").string();
-    const std::string log = fixture.log();
+    const std::string log = fixture.log().text();
     size_t opened = 0;
     size_t closed = 0;
     for (size_t at = 0; (at = log.find("dlopen " + library + " success", at)) != std::string::npos; ++at)
@@ -495,10 +486,37 @@ TEST(AxeraUtil, AFrameStillHeldKeepsThePoolManagerBusySoTheGuardRebootsOnce) {
     AxeraFixture next;
     ASSERT_TRUE(next.util().sys_init());
     EXPECT_FALSE(next.util().pool_init(3840, 2400));
-    EXPECT_TRUE(logged(next.log(), "error", "AX_POOL_Exit failed, ret=0x8003000A")) << next.log();
+    EXPECT_TRUE(next.log().has("error", "AX_POOL_Exit failed, ret=0x8003000A")) << next.log().text();
     EXPECT_EQ(test_support::fake_calls("reboot").size(), 1u);
     EXPECT_TRUE(fs::exists(test_support::in_root("/var/lib/kvm/have_reboot")));
     ASSERT_EQ(AX_IVPS_ReleaseChnFrame(0, 0, &frame), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AxeraUtil, ANoticeIsOneCompactJsonTextWithoutFraming) {
+    AxeraFixture fixture;
+    const nlohmann::json notice = {{"type", "res_change"}, {"width", 3840}, {"height", 2160}, {"fps", 30}};
+    EXPECT_FALSE(fixture.util().send_json_message(-1, notice));
+    EXPECT_TRUE(fixture.log().has("error", "send_json_message: invalid client_fd"));
+
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    EXPECT_TRUE(fixture.util().send_json_message(ends[0], notice));
+    const std::string expected = R"({"fps":30,"height":2160,"type":"res_change","width":3840})";
+    std::string got(expected.size() + 1, '\0');
+    ASSERT_EQ(recv(ends[1], got.data(), got.size(), MSG_DONTWAIT), static_cast<ssize_t>(expected.size()));
+    got.resize(expected.size());
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(fixture.log().has("debug", "Message: " + expected));
+
+    // A client that went away is an error, not a signal that ends the daemon.
+    close(ends[1]);
+    EXPECT_FALSE(fixture.util().send_json_message(ends[0], notice));
+    EXPECT_TRUE(fixture.log().has("error", "Failed to send message: Broken pipe | message: " + expected));
+    close(ends[0]);
 }
 
 }  // namespace

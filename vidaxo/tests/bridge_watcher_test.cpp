@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "daemon_threads.h"
 #include "test_support/sandbox.h"
 #include "vidaxo/process_objects.h"
+#include "vidaxo/stop_signals.h"
 
 namespace {
 
@@ -182,7 +184,8 @@ TEST_F(BridgeWatcher, AStopDuringARebuildReleasesThePipelineAfterIt) {
     while (ax_sim::journal_names().size() < 29 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     ASSERT_EQ(ax_sim::journal_names().back(), "AX_VIN_SetPipeAttr");
-    vidaxo::running.store(false);
+    vidaxo::install_stop_signal_handlers();
+    raise(SIGTERM);
     daemon.stop();
 
     std::vector<std::string> expected = rebuild_calls;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,29 @@ TEST(VidaxoPipeline, APipelineThatCannotBeBuiltEndsTheDaemonWithZero) {
     EXPECT_TRUE(has(out, "] AX_VIN_CreateDev failed, ret=0x80110042")) << out;
     EXPECT_TRUE(has(out, "] Axera vin init failed"));
     EXPECT_FALSE(has(out, "Axera vin thread exiting..."));
+}
+
+TEST(VidaxoPipeline, AStopReleasesThePipelineThenThePoolsAndTheSystem) {
+    appliance::prepare();
+    ScopedEnv env;
+    env.set("AX_SIM_JOURNAL", journal_file());
+    VidaxoProcess vidaxo({});
+    ASSERT_TRUE(eventually([] { return has(test_support::read_file(journal_file()), "AX_SYS_Link"); }, 5s));
+    vidaxo.send(SIGTERM);
+    ASSERT_EQ(vidaxo.wait_exit(5s), 0);
+    std::vector<std::string> names;
+    std::istringstream lines(test_support::read_file(journal_file()));
+    for (std::string line; std::getline(lines, line);) names.push_back(line.substr(0, line.find(' ')));
+    const std::vector<std::string> last = {
+        "AX_SYS_UnLink",      "AX_IVPS_StopGrp",         "AX_IVPS_DisableChn", "AX_IVPS_DisableChn",
+        "AX_IVPS_DestoryGrp", "AX_IVPS_Deinit",          "AX_ISP_StreamOff",   "AX_VIN_DisableDev",
+        "AX_ISP_Stop",        "AX_VIN_StopPipe",         "AX_VIN_DisableChn",  "AX_ISP_Close",
+        "AX_ISP_Destroy",     "AX_ISP_UnRegisterSensor", "AX_VIN_DestroyPipe", "AX_VIN_DestroyDev",
+        "AX_MIPI_RX_Stop",    "AX_MIPI_RX_DeInit",       "AX_VIN_Deinit",      "AX_POOL_Exit",
+        "AX_SYS_Deinit"};
+    ASSERT_GE(names.size(), last.size());
+    EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<std::ptrdiff_t>(last.size()), names.end()),
+              last);
 }
 
 }  // namespace
