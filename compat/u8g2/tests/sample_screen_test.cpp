@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "canvas_test.h"
-#include "test_support/png_writer.h"
+#include "png_writer.h"
 #include "vormand_fonts.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support/png_writer.h"
+#include "png_writer.h"
 #include "test_support/sandbox.h"
 #include "u8g2_main/ioled_wifi_backend.h"
 #include "u8g2_main/ui_u8g2_app_wifi.h"

@@ -1,4 +1,4 @@
-#include "test_support/png_writer.h"
+#include "png_writer.h"
 
 #include <algorithm>
 #include <array>
