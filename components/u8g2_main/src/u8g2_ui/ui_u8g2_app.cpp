@@ -274,6 +274,8 @@ bool UIU8G2App::step_mode_machine(const BasicStatus& frame_status, KeyState key,
                     last_activity = now - sleep_s;
                     change_mode(BLACK_SCREEN);
                 } else if (key == key_state::long_press && previous_mode != AP_MODE_PAGE) {
+                    // The press became a long one: its release must not darken the page it returns to.
+                    press_seen = false;
                     change_mode(AP_MODE_PROMPT);
                 }
             } else if (key == key_state::long_press && previous_mode != AP_MODE_PAGE) {

@@ -243,6 +243,7 @@ bool UIU8G2AppWifi::station_has_address() {
 void UIU8G2AppWifi::leave_set_up() {
     change_mode(INIT);
     leave_requested = false;
+    press_seen = false;
     {
         std::unique_lock guard(state_lock);
         state = initial_state();
