@@ -1,5 +1,7 @@
 #include "oled_drawing.h"
 
+#include "tools/location_prefix.h"
+
 #include <cctype>
 #include <vector>
 
@@ -112,6 +114,17 @@ void draw_spinner_page(u8g2_t* u8g2, std::string_view text, Phase& phase) {
 
 template void draw_spinner_page<int>(u8g2_t*, std::string_view, int&);
 template void draw_spinner_page<uint8_t>(u8g2_t*, std::string_view, uint8_t&);
+
+void draw_prompt(u8g2_t* u8g2, std::string_view text) {
+    u8g2_SetDrawColor(u8g2, 1);
+    u8g2_SetFont(u8g2, prompt_font());
+    draw_wrapped_centred(u8g2, text);
+}
+
+u8g2_t* page_handle(u8g2_t* u8g2, const std::shared_ptr<ILogger>& logger, std::source_location where) {
+    if (u8g2 == nullptr) log_of(logger).error("{} handle == nullptr", location_prefix(false, true, &where));
+    return u8g2;
+}
 
 spdlog::logger& log_of(const std::shared_ptr<ILogger>& logger) {
     if (logger) {

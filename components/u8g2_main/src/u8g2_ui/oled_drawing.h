@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,13 @@ void draw_wrapped_centred(u8g2_t* u8g2, std::string_view text);
 // (phase 0..3; any other value draws nothing and restarts at 0).
 template <class Phase>
 void draw_spinner_page(u8g2_t* u8g2, std::string_view text, Phase& phase);
+
+// Colour 1, prompt font, the text wrapped and centred.
+void draw_prompt(u8g2_t* u8g2, std::string_view text);
+
+// The u8g2 object a page draws on; without one, "<caller> handle == nullptr" is logged.
+u8g2_t* page_handle(u8g2_t* u8g2, const std::shared_ptr<ILogger>& logger,
+                    std::source_location where = std::source_location::current());
 
 // The spdlog logger of the component's ILogger, or one that drops everything before it is set up.
 spdlog::logger& log_of(const std::shared_ptr<ILogger>& logger);

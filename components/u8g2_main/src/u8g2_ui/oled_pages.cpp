@@ -2,7 +2,6 @@
 #include <array>
 
 #include "oled_drawing.h"
-#include "tools/location_prefix.h"
 #include "u8g2_main/ui_u8g2_app.h"
 
 namespace {
@@ -23,11 +22,8 @@ u8g2_t* UIU8G2App::handle() {
 }
 
 void UIU8G2App::draw_basic(const BasicStatus& snapshot) {
-    auto* u8g2 = handle();
-    if (u8g2 == nullptr) {
-        oled::log_of(logger).error("{} handle == nullptr", function_prefix());
-        return;
-    }
+    auto* u8g2 = oled::page_handle(handle(), logger);
+    if (u8g2 == nullptr) return;
     u8g2_SetDrawColor(u8g2, 1);
     u8g2_DrawXBM(u8g2, 0, 0, 16, 16, logo.data());
 
@@ -98,32 +94,16 @@ void UIU8G2App::draw_status_labels(int y_second_row, std::optional<bool> eth, st
 }
 
 void UIU8G2App::draw_ap_prompt() {
-    auto* u8g2 = handle();
-    if (u8g2 == nullptr) {
-        oled::log_of(logger).error("{} handle == nullptr", function_prefix());
-        return;
-    }
-    u8g2_SetDrawColor(u8g2, 1);
-    u8g2_SetFont(u8g2, oled::prompt_font());
-    oled::draw_wrapped_centred(u8g2, "Release the button to enter WIFI networking mode");
+    if (auto* u8g2 = oled::page_handle(handle(), logger))
+        oled::draw_prompt(u8g2, "Release the button to enter WIFI networking mode");
 }
 
 void UIU8G2App::draw_reset_prompt() {
-    auto* u8g2 = handle();
-    if (u8g2 == nullptr) {
-        oled::log_of(logger).error("{} handle == nullptr", function_prefix());
-        return;
-    }
-    u8g2_SetDrawColor(u8g2, 1);
-    u8g2_SetFont(u8g2, oled::prompt_font());
-    oled::draw_wrapped_centred(u8g2, "Release button to enter reset mode");
+    if (auto* u8g2 = oled::page_handle(handle(), logger))
+        oled::draw_prompt(u8g2, "Release button to enter reset mode");
 }
 
 void UIU8G2App::draw_reset() {
-    auto* u8g2 = handle();
-    if (u8g2 == nullptr) {
-        oled::log_of(logger).error("{} handle == nullptr", function_prefix());
-        return;
-    }
-    oled::draw_spinner_page(u8g2, "Reseting ", reset_phase);
+    if (auto* u8g2 = oled::page_handle(handle(), logger))
+        oled::draw_spinner_page(u8g2, "Reseting ", reset_phase);
 }

@@ -39,19 +39,13 @@ void draw_info(u8g2_t* u8g2, int x, int y, std::string_view text) {
 }  // namespace
 
 int UIU8G2AppWifi::draw_page0(u8g2_t* u8g2) {
-    if (u8g2 == nullptr) {
-        oled::log_of(logger).error("{} handle == nullptr", function_prefix());
-        return -1;
-    }
+    if (oled::page_handle(u8g2, logger) == nullptr) return -1;
     oled::draw_spinner_page(u8g2, "Starting ", spinner_phase);
     return 0;
 }
 
 int UIU8G2AppWifi::draw_page1(u8g2_t* u8g2, const std::string& ap_ssid, const std::string& ap_password) {
-    if (u8g2 == nullptr) {
-        oled::log_of(logger).error("{} handle == nullptr", function_prefix());
-        return -1;
-    }
+    if (oled::page_handle(u8g2, logger) == nullptr) return -1;
     fill_screen(u8g2);
     oled::draw_qrcode(u8g2, 3, 3, fmt::format("WIFI:T:WPA;S:{};P:{};;", ap_ssid, ap_password));
     draw_info(u8g2, 66, 3, "[WIFI SET]");
@@ -63,10 +57,7 @@ int UIU8G2AppWifi::draw_page1(u8g2_t* u8g2, const std::string& ap_ssid, const st
 }
 
 int UIU8G2AppWifi::draw_page2(u8g2_t* u8g2, const std::string& ap_password) {
-    if (u8g2 == nullptr) {
-        oled::log_of(logger).error("{} handle == nullptr", function_prefix());
-        return -1;
-    }
+    if (oled::page_handle(u8g2, logger) == nullptr) return -1;
     auto& log = oled::log_of(logger);
     const std::string ip = backend_.ap_ip();
     if (ip.empty()) log.error("{} get ap_ip failed", function_prefix());
