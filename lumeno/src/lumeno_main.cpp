@@ -24,6 +24,8 @@
 #include "tools/kv_store.h"
 #include "tools/worker_pool.h"
 #include "u8g2_main/ui_u8g2_app_wifi.h"
+#include "usb_screen/usb_screen_handle.h"
+#include "userapp/user_app_manager.h"
 
 namespace {
 
@@ -64,13 +66,13 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
 
     open_configuration_file(tools::fixed_path("/etc/kvm/lumeno.toml"));
 
-    DefaultLogger2 main_logger("main");
-    auto logging = set_up_logging(*options, main_logger);
+    auto main_logger = std::make_shared<DefaultLogger2>("main");
+    auto logging = set_up_logging(*options, *main_logger);
     if (!logging) {
         fmt::print(stderr, "{}\n", logging.error());
         return 1;
     }
-    auto& log = *main_logger.get_logger();
+    auto& log = *main_logger->get_logger();
     devices_logger().init(logging->level, logging->type, logging->file);
     log.debug("main function start");
     log.debug("logger initialized with level: {}",
@@ -115,7 +117,8 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
         log.warn("UDPCC setup failed!");
     }
     HttpHandlerRegistry registry;
-    // The "usbscreen" and then the "ledstrip" handler join the registry here.
+    registry.add(std::make_shared<USBScreenHandle>());
+    // The "ledstrip" handler joins the registry here.
 
     UiStartContext context{settings.fb, input, logging->level, logging->type, logging->file, oled_wifi_app};
     auto chosen = choose_ui_app(deps, context, registry, UiObserved{*status_monitor, *key_monitor}, log);
@@ -123,6 +126,7 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
         log.error("could not find any ui app");
         return -1;
     }
+    if (chosen->observer_name == "lvglapp") UserAppManager::instance().init(main_logger);
     monitors.push_back(key_monitor);
 
     store.set_bool("need_exit", false);

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "fake_ui_app.h"
 #include "lumeno_test_support.h"
 #include "tools/kv_store.h"
+#include "userapp/user_app_manager.h"
 
 namespace {
 
@@ -220,6 +222,24 @@ TEST(StartupTest, AnApplicationThatThrowsStillStopsInOrder) {
     EXPECT_THAT(run.out, HasSubstr("[main] [error] ui app failed: display gone"));
     EXPECT_THAT(run.out, HasSubstr("Server thread terminated successfully"));
     EXPECT_EQ(KVStore::instance().get_string("need_exit"), "true");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupTest, TheLvglAppBringsTheUserAppCatalogue) {
+    test_support::write_file(test_support::in_root("/dev/fb0"), "");
+    std::filesystem::create_directories(test_support::in_root("/dev/shm/corvane"));
+    write_config("[ui]\nsetup = false\n");
+    std::shared_ptr<FakeUiApp> app;
+    StartupDeps deps{HardwareInfo::from_line(""), {}, fake_factory(app, {.ask_api = false}, {})};
+    EXPECT_TRUE(UserAppManager::instance().merge_with_local({{"clock", {}}}).empty());
+    auto run = run_lumeno({"-d"}, deps);
+    ASSERT_EQ(run.result, 0) << run.out;
+    // Only an initialised catalogue merges the installed apps.
+    EXPECT_EQ(UserAppManager::instance().merge_with_local({{"clock", {}}}).size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(test_support::in_root("/dev/shm/corvane/ui")));
 }
 
 }  // namespace

@@ -81,9 +81,10 @@ TEST(UiChoiceTest, ChoosesTheFirstApplicationThatStarts) {
             case Chosen::oled:
                 EXPECT_EQ(run.result, 11) << c.name;
                 EXPECT_EQ(oled->need_exit_at_run, "false") << c.name;
-                EXPECT_EQ(oled->api_status,
-                          (std::map<std::string, int>{
-                              {"ui", 200}, {"wifi", 200}, {"lvtime", 404}, {"ledstrip", 404}}))
+                EXPECT_EQ(
+                    oled->api_status,
+                    (std::map<std::string, int>{
+                        {"ui", 200}, {"wifi", 200}, {"lvtime", 404}, {"usbscreen", 200}, {"ledstrip", 404}}))
                     << c.name;
                 EXPECT_THAT(run.out, HasSubstr("try to load UIU8G2App")) << c.name;
                 break;
@@ -93,9 +94,10 @@ TEST(UiChoiceTest, ChoosesTheFirstApplicationThatStarts) {
                 EXPECT_THAT(lvgl->calls,
                             ElementsAre("logger debug console /dev/null", "probe", "init", "run"))
                     << c.name;
-                EXPECT_EQ(lvgl->api_status,
-                          (std::map<std::string, int>{
-                              {"ui", 200}, {"wifi", 200}, {"lvtime", 200}, {"ledstrip", 404}}))
+                EXPECT_EQ(
+                    lvgl->api_status,
+                    (std::map<std::string, int>{
+                        {"ui", 200}, {"wifi", 200}, {"lvtime", 200}, {"usbscreen", 200}, {"ledstrip", 404}}))
                     << c.name;
                 break;
         }
