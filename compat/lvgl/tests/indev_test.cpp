@@ -180,19 +180,29 @@ TEST_F(IndevTest, WaitReleaseOnAKeypadOrEncoderSwallowsTheRelease) {
 }
 
 TEST_F(IndevTest, DeletingTheObjectAKeypadPressesClicksNoOtherOnRelease) {
-    for (lv_indev_type_t type : {LV_INDEV_TYPE_KEYPAD, LV_INDEV_TYPE_ENCODER}) {
-        SCOPED_TRACE(type);
+    const struct {
+        lv_indev_type_t type;
+        lv_event_code_t deleted_on;
+    } cases[] = {
+        {LV_INDEV_TYPE_KEYPAD, LV_EVENT_LONG_PRESSED}, {LV_INDEV_TYPE_ENCODER, LV_EVENT_LONG_PRESSED},
+        {LV_INDEV_TYPE_KEYPAD, LV_EVENT_KEY},          {LV_INDEV_TYPE_KEYPAD, LV_EVENT_PRESSED},
+        {LV_INDEV_TYPE_ENCODER, LV_EVENT_PRESSED},
+    };
+    Codes watched = kInputCodes;
+    watched.push_back(LV_EVENT_FOCUSED);
+    watched.push_back(LV_EVENT_PRESSING);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " deleted on " << c.deleted_on);
         lv_group_t* g = lv_group_create();
         lv_obj_t* pressed = button_at(10, 10);
         lv_obj_t* next = button_at(100, 10);
         lv_group_add_obj(g, pressed);
         lv_group_add_obj(g, next);
-        lv_indev_t* indev = make(type, 400);
+        lv_indev_t* indev = make(c.type, 400);
         lv_indev_set_group(indev, g);
         lv_obj_add_event_cb(
-            pressed, [](lv_event_t* e) { lv_obj_delete(lv_event_get_target_obj(e)); }, LV_EVENT_LONG_PRESSED,
-            nullptr);
-        log.watch(next, "next", kInputCodes);
+            pressed, [](lv_event_t* e) { lv_obj_delete(lv_event_get_target_obj(e)); }, c.deleted_on, nullptr);
+        log.watch(next, "next", watched);
         script = {};
         step(41);
         script.state = LV_INDEV_STATE_PRESSED;
@@ -200,7 +210,8 @@ TEST_F(IndevTest, DeletingTheObjectAKeypadPressesClicksNoOtherOnRelease) {
         EXPECT_EQ(lv_group_get_focused(g), next);
         script.state = LV_INDEV_STATE_RELEASED;
         step(41);
-        EXPECT_TRUE(log.seen.empty());
+        // The object focused next only learns that it has the focus.
+        EXPECT_EQ(log.codes(), (Codes{LV_EVENT_FOCUSED}));
         lv_indev_delete(indev);
         lv_obj_delete(next);
         lv_group_delete(g);

@@ -60,13 +60,14 @@ TEST_F(LayoutTest, StatusBarLikeRows) {
     EXPECT_EQ(rect(dot1), (Rect{302, 13, 309, 20}));
     EXPECT_EQ(rect(label), (Rect{254, 10, 293, 23}));
 
-    // Swapping which dot is hidden leaves the label in place; a hidden icon frees its space.
+    // Swapping which dot is hidden leaves the label in place; a hidden icon frees its space. A hidden item
+    // is placed by its own position and align.
     lv_obj_add_flag(dot1, LV_OBJ_FLAG_HIDDEN);
     lv_obj_remove_flag(dot2, LV_OBJ_FLAG_HIDDEN);
     lv_obj_add_flag(icon1, LV_OBJ_FLAG_HIDDEN);
     lv_obj_update_layout(screen);
     EXPECT_EQ(rect(dot2), (Rect{302, 13, 309, 20}));
-    EXPECT_EQ(rect(dot1), (Rect{302, 13, 309, 20}));
+    EXPECT_EQ(rect(dot1), (Rect{185, 0, 192, 7}));
     EXPECT_EQ(rect(label), (Rect{254, 10, 293, 23}));
     EXPECT_EQ(rect(icon3), (Rect{10, 5, 33, 28}));
     EXPECT_EQ(rect(text), (Rect{40, 10, 99, 23}));

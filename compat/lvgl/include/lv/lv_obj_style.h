@@ -59,6 +59,7 @@ void lv_obj_set_style_border_color(lv_obj_t* obj, lv_color_t value, lv_style_sel
 void lv_obj_set_style_border_opa(lv_obj_t* obj, lv_opa_t value, lv_style_selector_t selector);
 void lv_obj_set_style_border_width(lv_obj_t* obj, int32_t value, lv_style_selector_t selector);
 void lv_obj_set_style_border_side(lv_obj_t* obj, lv_border_side_t value, lv_style_selector_t selector);
+void lv_obj_set_style_border_post(lv_obj_t* obj, bool value, lv_style_selector_t selector);
 void lv_obj_set_style_outline_width(lv_obj_t* obj, int32_t value, lv_style_selector_t selector);
 void lv_obj_set_style_outline_color(lv_obj_t* obj, lv_color_t value, lv_style_selector_t selector);
 void lv_obj_set_style_outline_opa(lv_obj_t* obj, lv_opa_t value, lv_style_selector_t selector);
@@ -116,6 +117,7 @@ lv_color_t lv_obj_get_style_border_color(const lv_obj_t* obj, lv_part_t part);
 lv_opa_t lv_obj_get_style_border_opa(const lv_obj_t* obj, lv_part_t part);
 int32_t lv_obj_get_style_border_width(const lv_obj_t* obj, lv_part_t part);
 lv_border_side_t lv_obj_get_style_border_side(const lv_obj_t* obj, lv_part_t part);
+bool lv_obj_get_style_border_post(const lv_obj_t* obj, lv_part_t part);
 int32_t lv_obj_get_style_outline_width(const lv_obj_t* obj, lv_part_t part);
 lv_color_t lv_obj_get_style_outline_color(const lv_obj_t* obj, lv_part_t part);
 lv_opa_t lv_obj_get_style_outline_opa(const lv_obj_t* obj, lv_part_t part);

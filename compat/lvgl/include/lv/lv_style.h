@@ -157,7 +157,8 @@ enum {
     LV_STYLE_FLEX_TRACK_PLACE = 54,
     LV_STYLE_FLEX_GROW = 55,
     LV_STYLE_ROTARY_SENSITIVITY = 56,
-    LV_STYLE_LAST_BUILT_IN_PROP = 56,
+    LV_STYLE_BORDER_POST = 57,
+    LV_STYLE_LAST_BUILT_IN_PROP = 57,
 };
 
 typedef union {
@@ -177,8 +178,13 @@ void lv_style_init(lv_style_t* style);
 // Frees the properties and initialises the style again.
 void lv_style_reset(lv_style_t* style);
 void lv_style_set_prop(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t value);
-// Answers LV_RESULT_OK and the value when the style sets the property.
-lv_result_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value);
+typedef enum {
+    LV_STYLE_RES_NOT_FOUND = 0,
+    LV_STYLE_RES_FOUND = 1,
+} lv_style_res_t;
+
+// Answers LV_STYLE_RES_FOUND and the value when the style sets the property.
+lv_style_res_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value);
 bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop);
 bool lv_style_is_empty(const lv_style_t* style);
 // Whether objects inherit the property from their parent when no style of theirs sets it.
@@ -220,6 +226,8 @@ void lv_style_set_border_color(lv_style_t* style, lv_color_t value);
 void lv_style_set_border_opa(lv_style_t* style, lv_opa_t value);
 void lv_style_set_border_width(lv_style_t* style, int32_t value);
 void lv_style_set_border_side(lv_style_t* style, lv_border_side_t value);
+// The border is drawn after the children, over them.
+void lv_style_set_border_post(lv_style_t* style, bool value);
 void lv_style_set_outline_width(lv_style_t* style, int32_t value);
 void lv_style_set_outline_color(lv_style_t* style, lv_color_t value);
 void lv_style_set_outline_opa(lv_style_t* style, lv_opa_t value);

@@ -69,17 +69,17 @@ int32_t lv_area_get_width(const lv_area_t* area);
 int32_t lv_area_get_height(const lv_area_t* area);
 void lv_area_set(lv_area_t* area, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
-typedef struct _lv_obj_t lv_obj_t;
-typedef struct _lv_obj_class_t lv_obj_class_t;
-typedef struct _lv_group_t lv_group_t;
-typedef struct _lv_timer_t lv_timer_t;
-typedef struct _lv_event_t lv_event_t;
-typedef struct _lv_event_dsc_t lv_event_dsc_t;
-typedef struct _lv_indev_t lv_indev_t;
-typedef struct _lv_display_t lv_display_t;
-typedef struct _lv_theme_t lv_theme_t;
-typedef struct _lv_font_t lv_font_t;
-typedef struct _lv_anim_t lv_anim_t;
+typedef struct lv_obj_t lv_obj_t;
+typedef struct lv_obj_class_t lv_obj_class_t;
+typedef struct lv_group_t lv_group_t;
+typedef struct lv_timer_t lv_timer_t;
+typedef struct lv_event_t lv_event_t;
+typedef struct lv_event_dsc_t lv_event_dsc_t;
+typedef struct lv_indev_t lv_indev_t;
+typedef struct lv_display_t lv_display_t;
+typedef struct lv_theme_t lv_theme_t;
+typedef struct lv_font_t lv_font_t;
+typedef struct lv_anim_t lv_anim_t;
 
 #ifdef __cplusplus
 }

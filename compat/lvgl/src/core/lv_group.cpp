@@ -3,13 +3,20 @@
 
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_private.h"
+#include "indev/lv_indev_private.h"
 
 namespace {
 
+bool hidden_in_tree(const lv_obj_t* obj) {
+    for (; obj; obj = obj->parent) {
+        if (obj->flags & LV_OBJ_FLAG_HIDDEN) return true;
+    }
+    return false;
+}
+
 bool focusable(const lv_obj_t* obj) {
-    return !lv_obj_has_state(obj, LV_STATE_DISABLED) && lv_obj_is_visible(obj);
+    return !lv_obj_has_state(obj, LV_STATE_DISABLED) && !hidden_in_tree(obj);
 }
 
 // The param of FOCUSED/DEFOCUSED sent by a group: the first pointer, else the oldest input device of the

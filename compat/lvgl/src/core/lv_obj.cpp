@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
-#include "themes/lv_theme_private.h"
+#include "display/lv_display_private.h"
+#include "indev/lv_indev_private.h"
 #include "misc/lv_timer_private.h"
+#include "themes/lv_theme_private.h"
 
 namespace {
 
@@ -153,6 +153,14 @@ void async_delete_cb(lv_timer_t*) {
     }
 }
 
+bool intersect(lv_area_t* area, const lv_area_t& with) {
+    area->x1 = std::max(area->x1, with.x1);
+    area->y1 = std::max(area->y1, with.y1);
+    area->x2 = std::min(area->x2, with.x2);
+    area->y2 = std::min(area->y2, with.y2);
+    return area->x1 <= area->x2 && area->y1 <= area->y2;
+}
+
 lv_obj_t* child_at(const lv_obj_t* obj, int32_t idx) {
     const auto count = static_cast<int32_t>(obj->children.size());
     if (idx < 0) idx += count;
@@ -241,6 +249,29 @@ void mark_layout_dirty(const lv_obj_t* obj) {
 void obj_changed(lv_obj_t* obj) {
     mark_layout_dirty(obj);
     lv_obj_invalidate(obj);
+}
+
+int32_t ext_draw_size(const lv_obj_t* obj) {
+    const int32_t outline = lv_obj_get_style_outline_width(obj, LV_PART_MAIN);
+    return outline > 0 ? std::max<int32_t>(0, outline + lv_obj_get_style_outline_pad(obj, LV_PART_MAIN)) : 0;
+}
+
+bool visible_area(const lv_obj_t* obj, lv_area_t* area) {
+    if (!obj || (obj->flags & LV_OBJ_FLAG_HIDDEN)) return false;
+    const lv_obj_t* screen = screen_of(obj);
+    const lv_display_t* disp = screen->display;
+    if (!disp || (screen != disp->act_scr && screen != disp->bottom_layer && screen != disp->top_layer &&
+                  screen != disp->sys_layer)) {
+        return false;
+    }
+    const int32_t ext = ext_draw_size(obj);
+    *area = {obj->coords.x1 - ext, obj->coords.y1 - ext, obj->coords.x2 + ext, obj->coords.y2 + ext};
+    if (area->x1 > area->x2 || area->y1 > area->y2) return false;
+    for (const lv_obj_t* parent = obj->parent; parent; parent = parent->parent) {
+        if (parent->flags & LV_OBJ_FLAG_HIDDEN) return false;
+        if (!intersect(area, parent->coords)) return false;
+    }
+    return true;
 }
 
 void move_subtree(lv_obj_t* obj, int32_t dx, int32_t dy) {
@@ -419,6 +450,7 @@ void lv_obj_add_state(lv_obj_t* obj, lv_state_t state) {
     const auto next = static_cast<lv_state_t>(obj->state | state);
     if (next == obj->state) return;
     const bool disables = (next & LV_STATE_DISABLED) && !(obj->state & LV_STATE_DISABLED);
+    lv_obj_invalidate(obj);
     obj->state = next;
     if (disables) lv::indev_forget_obj(obj);
     lv::obj_changed(obj);
@@ -427,6 +459,8 @@ void lv_obj_add_state(lv_obj_t* obj, lv_state_t state) {
 void lv_obj_remove_state(lv_obj_t* obj, lv_state_t state) {
     const auto next = static_cast<lv_state_t>(obj->state & ~state);
     if (next == obj->state) return;
+    // The old look may reach farther out (an outline): redraw both.
+    lv_obj_invalidate(obj);
     obj->state = next;
     lv::obj_changed(obj);
 }
@@ -456,20 +490,13 @@ void* lv_obj_get_user_data(lv_obj_t* obj) {
 }
 
 void lv_obj_invalidate(const lv_obj_t* obj) {
-    if (!obj || !lv_obj_is_visible(obj)) return;
-    const lv_obj_t* screen = lv::screen_of(obj);
-    lv_display_t* disp = screen->display;
-    if (!disp) return;
-    const bool shown = screen == disp->act_scr || screen == disp->bottom_layer || screen == disp->top_layer ||
-                       screen == disp->sys_layer;
-    if (shown) lv::display_invalidate(disp, &obj->coords);
+    lv_area_t area;
+    if (lv::visible_area(obj, &area)) lv::display_invalidate(lv_obj_get_display(obj), &area);
 }
 
 bool lv_obj_is_visible(const lv_obj_t* obj) {
-    for (; obj; obj = obj->parent) {
-        if (obj->flags & LV_OBJ_FLAG_HIDDEN) return false;
-    }
-    return true;
+    lv_area_t area;
+    return lv::visible_area(obj, &area);
 }
 
 void lv_obj_set_ext_click_area(lv_obj_t* obj, int32_t size) {

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
 #include "misc/lv_style_props.h"
 
 namespace {
@@ -27,7 +27,7 @@ std::optional<lv_style_value_t> find_prop(const lv_obj_t* obj, lv_part_t part, l
         const auto entry_state = static_cast<int32_t>(entry.selector & kStateMask);
         if ((entry_state & ~state) != 0 || entry_state <= best_state) continue;
         lv_style_value_t value;
-        if (lv_style_get_prop(style_of(entry), prop, &value) != LV_RESULT_OK) continue;
+        if (lv_style_get_prop(style_of(entry), prop, &value) != LV_STYLE_RES_FOUND) continue;
         best = value;
         best_state = entry_state;
         if (entry_state == state) break;

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
+#include "indev/lv_indev_private.h"
 
 namespace {
 
@@ -360,6 +360,8 @@ void indev_forget_obj(const lv_obj_t* obj) {
         if (indev->hovered_obj == obj) indev->hovered_obj = nullptr;
         if (indev == global().active_indev && indev->group && lv_group_get_focused(indev->group) == obj) {
             indev->reset_query = true;
+            // The key held belonged to obj: its release must not click the object focused next.
+            if (indev->state == LV_INDEV_STATE_PRESSED) indev->wait_release = true;
         }
     }
 }

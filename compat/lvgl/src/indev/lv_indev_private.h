@@ -2,7 +2,7 @@
 
 #include "lvgl.h"
 
-struct _lv_indev_t {
+struct lv_indev_t {
     lv_indev_type_t type = LV_INDEV_TYPE_NONE;
     lv_indev_read_cb_t read_cb = nullptr;
     void* user_data = nullptr;

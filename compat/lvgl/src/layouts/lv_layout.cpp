@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "display/lv_display_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
 
 namespace {
 
@@ -130,19 +130,19 @@ void refresh_size(lv_obj_t* obj) {
 void refresh_pos(lv_obj_t* obj) {
     const lv_obj_t* parent = obj->parent;
     if (!parent || lv::is_layout_positioned(obj)) return;
-    // A hidden item of a layout keeps where the layout put it last.
-    if ((obj->flags & LV_OBJ_FLAG_HIDDEN) && lv_obj_get_style_layout(parent, LV_PART_MAIN) != LV_LAYOUT_NONE)
-        return;
     const lv_area_t content = lv::content_area(parent);
     const int32_t cw = lv_area_get_width(&content);
     const int32_t ch = lv_area_get_height(&content);
     const int32_t w = width_of(obj);
     const int32_t h = height_of(obj);
+    // Centred as half the parent minus half the object, each rounded down.
+    const int32_t mid_x = cw / 2 - w / 2;
+    const int32_t mid_y = ch / 2 - h / 2;
     int32_t x = lv_pct_to_px(lv_obj_get_style_x(obj, LV_PART_MAIN), cw);
     int32_t y = lv_pct_to_px(lv_obj_get_style_y(obj, LV_PART_MAIN), ch);
     switch (lv_obj_get_style_align(obj, LV_PART_MAIN)) {
         case LV_ALIGN_TOP_MID:
-            x += (cw - w) / 2;
+            x += mid_x;
             break;
         case LV_ALIGN_TOP_RIGHT:
             x += cw - w;
@@ -151,7 +151,7 @@ void refresh_pos(lv_obj_t* obj) {
             y += ch - h;
             break;
         case LV_ALIGN_BOTTOM_MID:
-            x += (cw - w) / 2;
+            x += mid_x;
             y += ch - h;
             break;
         case LV_ALIGN_BOTTOM_RIGHT:
@@ -159,15 +159,15 @@ void refresh_pos(lv_obj_t* obj) {
             y += ch - h;
             break;
         case LV_ALIGN_LEFT_MID:
-            y += (ch - h) / 2;
+            y += mid_y;
             break;
         case LV_ALIGN_RIGHT_MID:
             x += cw - w;
-            y += (ch - h) / 2;
+            y += mid_y;
             break;
         case LV_ALIGN_CENTER:
-            x += (cw - w) / 2;
-            y += (ch - h) / 2;
+            x += mid_x;
+            y += mid_y;
             break;
         default:
             break;
@@ -177,7 +177,10 @@ void refresh_pos(lv_obj_t* obj) {
     const int32_t dx = x - obj->coords.x1;
     const int32_t dy = y - obj->coords.y1;
     if (dx == 0 && dy == 0) return;
+    // Both where it was and where it goes need redrawing.
+    lv_obj_invalidate(obj);
     lv::move_subtree(obj, dx, dy);
+    lv_obj_invalidate(obj);
     pass().changed = true;
 }
 

@@ -35,6 +35,7 @@
     PROP_(border_opa, BORDER_OPA, lv_opa_t, false)                    \
     PROP_(border_width, BORDER_WIDTH, int32_t, false)                 \
     PROP_(border_side, BORDER_SIDE, lv_border_side_t, false)          \
+    PROP_(border_post, BORDER_POST, bool, false)                      \
     PROP_(outline_width, OUTLINE_WIDTH, int32_t, false)               \
     PROP_(outline_color, OUTLINE_COLOR, lv_color_t, false)            \
     PROP_(outline_opa, OUTLINE_OPA, lv_opa_t, false)                  \
