@@ -32,8 +32,14 @@ struct lv_indev_t {
     lv_obj_t* scroll_obj = nullptr;  // the object a drag scrolls
     lv_dir_t scroll_dir = LV_DIR_NONE;
 
+    lv_point_t vect{};         // the pointer's motion since the last read
+    lv_point_t gesture_sum{};  // the motion of the swipe so far
+    lv_dir_t gesture_dir = LV_DIR_NONE;
+    bool gesture_sent = false;
+    uint8_t gesture_limit = 50;
+    uint8_t gesture_min_velocity = 3;
+
     uint32_t last_key = 0;
-    bool edit_toggled = false;  // a long press of the encoder switched the edit mode
 };
 
 namespace lv {
