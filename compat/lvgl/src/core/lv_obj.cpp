@@ -1,14 +1,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_class_private.h"
+#include "core/lv_obj_draw.h"
 #include "core/lv_obj_private.h"
-#include "themes/lv_theme_private.h"
+#include "display/lv_display_private.h"
+#include "indev/lv_indev_private.h"
 #include "misc/lv_timer_private.h"
+#include "themes/lv_theme_private.h"
 
 namespace {
 
@@ -95,6 +96,12 @@ void obj_event(const lv_obj_class_t*, lv_event_t* e) {
             break;
         case LV_EVENT_HOVER_LEAVE:
             lv_obj_remove_state(obj, LV_STATE_HOVERED);
+            break;
+        case LV_EVENT_DRAW_MAIN:
+        case LV_EVENT_DRAW_POST:
+        case LV_EVENT_COVER_CHECK:
+        case LV_EVENT_REFR_EXT_DRAW_SIZE:
+            lv::obj_draw_event(obj, e);
             break;
         default:
             break;

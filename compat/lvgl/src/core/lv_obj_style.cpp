@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
 #include "misc/lv_style_props.h"
 
 namespace {

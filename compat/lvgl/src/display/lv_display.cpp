@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
+#include "indev/lv_indev_private.h"
 
 namespace {
 
