@@ -242,7 +242,10 @@ lv_obj_t* screen_of(const lv_obj_t* obj) {
 }
 
 void mark_layout_dirty(const lv_obj_t* obj) {
-    if (lv_obj_t* screen = screen_of(obj)) screen->layout_dirty = true;
+    lv_obj_t* screen = screen_of(obj);
+    if (!screen) return;
+    screen->layout_dirty = true;
+    if (screen->display) lv_timer_resume(screen->display->refr_timer);
 }
 
 void obj_changed(lv_obj_t* obj) {
