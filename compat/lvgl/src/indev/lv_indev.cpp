@@ -101,8 +101,20 @@ void hover(lv_indev_t* indev, lv_obj_t* obj) {
     if (obj && indev->hovered_obj == obj) send(indev, obj, LV_EVENT_HOVER_OVER);
 }
 
+// A new press ends a throw still running.
+void end_throw(lv_indev_t* indev) {
+    lv_obj_t* scrolled = std::exchange(indev->scroll_obj, nullptr);
+    indev->scroll_dir = LV_DIR_NONE;
+    indev->scroll_sum = {0, 0};
+    indev->scroll_throw_vect = {0, 0};
+    indev->vect = {0, 0};
+    if (scrolled) lv_obj_send_event(scrolled, LV_EVENT_SCROLL_END, indev);
+}
+
 void new_press(lv_indev_t* indev, lv_obj_t* obj) {
     clear_press(indev);
+    end_throw(indev);
+    if (indev->reset_query) return;
     indev->act_obj = obj;
     if (indev->disp) indev->disp->last_activity_time = lv_tick_get();
     if (!obj) return;
@@ -117,7 +129,7 @@ void pointer_pressed(lv_indev_t* indev) {
     if (indev->wait_release) return;
     lv_obj_t* obj = indev->act_obj;
     const bool fresh = indev->state == LV_INDEV_STATE_RELEASED;
-    if (fresh || !obj || !(obj->flags & LV_OBJ_FLAG_PRESS_LOCK)) {
+    if (fresh || !obj || (!indev->scroll_obj && !(obj->flags & LV_OBJ_FLAG_PRESS_LOCK))) {
         lv_obj_t* found = indev->disp ? search_display(indev->disp, &indev->act_point) : nullptr;
         if (fresh || found != obj) {
             if (!fresh && obj && !lv_obj_has_state(obj, LV_STATE_DISABLED)) {
@@ -129,7 +141,11 @@ void pointer_pressed(lv_indev_t* indev) {
     }
     if (!obj || lv_obj_has_state(obj, LV_STATE_DISABLED)) return;
     if (indev->disp) indev->disp->last_activity_time = lv_tick_get();
+    indev->scroll_throw_vect.x = (indev->scroll_throw_vect.x + indev->vect.x) / 2;
+    indev->scroll_throw_vect.y = (indev->scroll_throw_vect.y + indev->vect.y) / 2;
     if (!send(indev, obj, LV_EVENT_PRESSING)) return;
+    lv::indev_scroll_handler(indev);
+    if (indev->reset_query || indev->act_obj != obj) return;
     if (!indev->scroll_obj) long_press(indev, obj);
 }
 
@@ -151,7 +167,14 @@ void pointer_released(lv_indev_t* indev) {
         if (!scrolled) {
             if (!was_long && !send(indev, obj, LV_EVENT_SHORT_CLICKED)) return;
             send(indev, obj, LV_EVENT_CLICKED);
+            return;
         }
+        if (!send(indev, indev->scroll_obj, LV_EVENT_SCROLL_THROW_BEGIN)) return;
+        lv::indev_scroll_throw_handler(indev);
+        return;
+    }
+    if (indev->scroll_obj) {
+        lv::indev_scroll_throw_handler(indev);
         return;
     }
     if (indev->state == LV_INDEV_STATE_RELEASED && indev->disp) {
@@ -163,10 +186,12 @@ void process_pointer(lv_indev_t* indev, const lv_indev_data_t& data) {
     indev->last_raw_point = data.point;
     indev->act_point = rotate_point(indev, data.point);
     if (data.state == LV_INDEV_STATE_PRESSED) {
+        indev->vect = {indev->act_point.x - indev->last_point.x, indev->act_point.y - indev->last_point.y};
         pointer_pressed(indev);
     } else {
         pointer_released(indev);
     }
+    indev->last_point = indev->act_point;
     indev->state = data.state;
 }
 
