@@ -22,6 +22,7 @@
 #include "lv/lv_obj.h"
 #include "lv/lv_obj_draw.h"
 #include "lv/lv_obj_pos.h"
+#include "lv/lv_obj_scroll.h"
 #include "lv/lv_obj_style.h"
 #include "lv/lv_style.h"
 #include "lv/lv_theme.h"

@@ -6,6 +6,7 @@
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_draw.h"
 #include "core/lv_obj_private.h"
+#include "core/lv_obj_scroll_private.h"
 #include "display/lv_display_private.h"
 #include "indev/lv_indev_private.h"
 #include "misc/lv_timer_private.h"
@@ -67,8 +68,15 @@ void obj_event(const lv_obj_class_t*, lv_event_t* e) {
             break;
         }
         case LV_EVENT_KEY: {
-            if (!(obj->flags & LV_OBJ_FLAG_CHECKABLE)) break;
             const uint32_t key = lv_event_get_key(e);
+            if (!(obj->flags & LV_OBJ_FLAG_CHECKABLE)) {
+                if (lv_obj_has_flag(obj, static_cast<lv_obj_flag_t>(LV_OBJ_FLAG_SCROLLABLE |
+                                                                    LV_OBJ_FLAG_SCROLL_WITH_ARROW)) &&
+                    !lv::class_is_editable(obj->class_p)) {
+                    lv::obj_scroll_by_key(obj, key);
+                }
+                break;
+            }
             if (key == LV_KEY_RIGHT || key == LV_KEY_UP) {
                 lv_obj_add_state(obj, LV_STATE_CHECKED);
             } else if (key == LV_KEY_LEFT || key == LV_KEY_DOWN) {
@@ -80,7 +88,11 @@ void obj_event(const lv_obj_class_t*, lv_event_t* e) {
             break;
         }
         case LV_EVENT_FOCUSED:
+            if (obj->flags & LV_OBJ_FLAG_SCROLL_ON_FOCUS) lv_obj_scroll_to_view_recursive(obj, LV_ANIM_ON);
             set_focus_state(obj, e);
+            break;
+        case LV_EVENT_SIZE_CHANGED:
+            lv_obj_readjust_scroll(obj, LV_ANIM_OFF);
             break;
         case LV_EVENT_DEFOCUSED:
             lv_obj_remove_state(obj, LV_STATE_FOCUSED | LV_STATE_FOCUS_KEY | LV_STATE_EDITED);

@@ -35,6 +35,10 @@ struct lv_obj_t {
     lv_state_t state = LV_STATE_DEFAULT;
     int32_t scroll_x = 0;  // how far the content is scrolled (positive: moved left)
     int32_t scroll_y = 0;
+    lv_dir_t scroll_dir = LV_DIR_ALL;
+    lv_scroll_snap_t scroll_snap_x = LV_SCROLL_SNAP_NONE;
+    lv_scroll_snap_t scroll_snap_y = LV_SCROLL_SNAP_NONE;
+    lv_scrollbar_mode_t scrollbar_mode = LV_SCROLLBAR_MODE_AUTO;
     int32_t ext_click_area = 0;
     int32_t ext_draw_size = 0;  // how far the object draws outside its box
     bool layout_dirty = true;   // on screens: some object below needs a layout pass

@@ -101,10 +101,21 @@ void hover(lv_indev_t* indev, lv_obj_t* obj) {
     if (obj && indev->hovered_obj == obj) send(indev, obj, LV_EVENT_HOVER_OVER);
 }
 
+// A new press ends a throw still running.
+void end_throw(lv_indev_t* indev) {
+    lv_obj_t* scrolled = std::exchange(indev->scroll_obj, nullptr);
+    indev->scroll_dir = LV_DIR_NONE;
+    indev->scroll_sum = {0, 0};
+    indev->scroll_throw_vect = {0, 0};
+    indev->vect = {0, 0};
+    if (scrolled) lv_obj_send_event(scrolled, LV_EVENT_SCROLL_END, indev);
+}
+
 void new_press(lv_indev_t* indev, lv_obj_t* obj) {
     clear_press(indev);
+    end_throw(indev);
+    if (indev->reset_query) return;
     indev->act_obj = obj;
-    indev->vect = {0, 0};
     indev->gesture_sum = {0, 0};
     indev->gesture_sent = false;
     indev->gesture_dir = LV_DIR_NONE;
@@ -144,7 +155,7 @@ void gesture(lv_indev_t* indev) {
 void pointer_pressed(lv_indev_t* indev, bool fresh) {
     if (indev->wait_release) return;
     lv_obj_t* obj = indev->act_obj;
-    if (fresh || !obj || !(obj->flags & LV_OBJ_FLAG_PRESS_LOCK)) {
+    if (fresh || !obj || (!indev->scroll_obj && !(obj->flags & LV_OBJ_FLAG_PRESS_LOCK))) {
         lv_obj_t* found = indev->disp ? search_display(indev->disp, &indev->act_point) : nullptr;
         if (fresh || found != obj) {
             if (!fresh && obj && !lv_obj_has_state(obj, LV_STATE_DISABLED)) {
@@ -156,7 +167,11 @@ void pointer_pressed(lv_indev_t* indev, bool fresh) {
     }
     if (!obj || lv_obj_has_state(obj, LV_STATE_DISABLED)) return;
     if (indev->disp) indev->disp->last_activity_time = lv_tick_get();
+    indev->scroll_throw_vect.x = (indev->scroll_throw_vect.x + indev->vect.x) / 2;
+    indev->scroll_throw_vect.y = (indev->scroll_throw_vect.y + indev->vect.y) / 2;
     if (!send(indev, obj, LV_EVENT_PRESSING)) return;
+    lv::indev_scroll_handler(indev);
+    if (indev->reset_query || indev->act_obj != obj) return;
     gesture(indev);
     if (indev->reset_query || indev->act_obj != obj) return;
     if (!indev->scroll_obj) long_press(indev, obj);
@@ -171,23 +186,32 @@ void pointer_released(lv_indev_t* indev, bool was_pressed) {
         clear_press(indev);
         return;
     }
-    if (!was_pressed || !obj) return;
-    const bool was_long = indev->long_pr_sent;
-    const bool scrolled = indev->scroll_obj != nullptr;
-    // Also after a long press and when released outside the pressed object.
-    if (!lv_obj_has_state(obj, LV_STATE_DISABLED) && send(indev, obj, LV_EVENT_RELEASED) && !scrolled &&
-        (was_long || send(indev, obj, LV_EVENT_SHORT_CLICKED))) {
-        send(indev, obj, LV_EVENT_CLICKED);
+    if (was_pressed && obj) {
+        const bool was_long = indev->long_pr_sent;
+        const bool scrolled = indev->scroll_obj != nullptr;
+        bool throws = false;
+        // Also after a long press and when released outside the pressed object.
+        if (!lv_obj_has_state(obj, LV_STATE_DISABLED) && send(indev, obj, LV_EVENT_RELEASED)) {
+            if (!scrolled) {
+                if (was_long || send(indev, obj, LV_EVENT_SHORT_CLICKED)) send(indev, obj, LV_EVENT_CLICKED);
+            } else {
+                throws = send(indev, indev->scroll_obj, LV_EVENT_SCROLL_THROW_BEGIN);
+            }
+        }
+        clear_press(indev);
+        if (throws) lv::indev_scroll_throw_handler(indev);
+        return;
     }
-    clear_press(indev);
+    if (indev->scroll_obj) lv::indev_scroll_throw_handler(indev);
 }
 
 void process_pointer(lv_indev_t* indev, const lv_indev_data_t& data) {
     const lv_indev_state_t last = indev->state;
-    const lv_point_t last_point = indev->act_point;
     indev->last_raw_point = data.point;
     indev->act_point = rotate_point(indev, data.point);
-    indev->vect = {indev->act_point.x - last_point.x, indev->act_point.y - last_point.y};
+    if (data.state == LV_INDEV_STATE_PRESSED) {
+        indev->vect = {indev->act_point.x - indev->last_point.x, indev->act_point.y - indev->last_point.y};
+    }
     // Handlers of this read see the state just read.
     indev->state = data.state;
     if (data.state == LV_INDEV_STATE_PRESSED) {
@@ -195,6 +219,7 @@ void process_pointer(lv_indev_t* indev, const lv_indev_data_t& data) {
     } else {
         pointer_released(indev, last == LV_INDEV_STATE_PRESSED);
     }
+    indev->last_point = indev->act_point;
 }
 
 lv_obj_t* focused_of(const lv_indev_t* indev) {

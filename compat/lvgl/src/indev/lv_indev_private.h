@@ -31,8 +31,11 @@ struct lv_indev_t {
     lv_obj_t* hovered_obj = nullptr;
     lv_obj_t* scroll_obj = nullptr;  // the object a drag scrolls
     lv_dir_t scroll_dir = LV_DIR_NONE;
+    lv_point_t last_point{};         // the point of the read before
+    lv_point_t vect{};               // the movement since that read
+    lv_point_t scroll_sum{};         // the movement since the press, until a scroll starts
+    lv_point_t scroll_throw_vect{};  // the smoothed movement that a release throws on
 
-    lv_point_t vect{};         // the pointer's motion since the last read
     lv_point_t gesture_sum{};  // the motion of the swipe so far
     lv_dir_t gesture_dir = LV_DIR_NONE;
     bool gesture_sent = false;
@@ -46,5 +49,10 @@ namespace lv {
 
 // Forgets obj in every input device (it is being deleted or disabled).
 void indev_forget_obj(const lv_obj_t* obj);
+
+// A pointer drag: finds the object to scroll once the movement passes the scroll limit, then scrolls it.
+void indev_scroll_handler(lv_indev_t* indev);
+// After the release: the throw (momentum or snap) until the scroll ends with LV_EVENT_SCROLL_END.
+void indev_scroll_throw_handler(lv_indev_t* indev);
 
 }  // namespace lv

@@ -172,8 +172,12 @@ void refresh_pos(lv_obj_t* obj) {
         default:
             break;
     }
-    x += content.x1 - parent->scroll_x + lv_pct_to_px(lv_obj_get_style_translate_x(obj, LV_PART_MAIN), w);
-    y += content.y1 - parent->scroll_y + lv_pct_to_px(lv_obj_get_style_translate_y(obj, LV_PART_MAIN), h);
+    // Floating children stay where they are when the parent scrolls.
+    const bool floating = obj->flags & LV_OBJ_FLAG_FLOATING;
+    x += content.x1 - (floating ? 0 : parent->scroll_x) +
+         lv_pct_to_px(lv_obj_get_style_translate_x(obj, LV_PART_MAIN), w);
+    y += content.y1 - (floating ? 0 : parent->scroll_y) +
+         lv_pct_to_px(lv_obj_get_style_translate_y(obj, LV_PART_MAIN), h);
     const int32_t dx = x - obj->coords.x1;
     const int32_t dy = y - obj->coords.y1;
     if (dx == 0 && dy == 0) return;
