@@ -394,7 +394,11 @@ void lv_obj_move_background(lv_obj_t* obj) {
 }
 
 void lv_obj_set_parent(lv_obj_t* obj, lv_obj_t* parent) {
-    if (!obj->parent || !parent || parent == obj->parent || contains(obj, parent)) return;
+    if (!obj->parent || !parent || parent == obj->parent) return;
+    if (contains(obj, parent)) {
+        lv::error("lv_obj_set_parent: the new parent is the object itself or inside it; ignored");
+        return;
+    }
     lv_obj_t* old = obj->parent;
     lv_obj_invalidate(obj);
     lv::mark_layout_dirty(old);
