@@ -121,6 +121,66 @@ TEST_F(EventTest, MisuseTheLibraryWouldNotSurviveIsSafeButLogged) {
     }
 }
 
+struct Heard {
+    lv_event_code_t code;
+    std::string who;
+    void* param;
+    bool operator==(const Heard&) const = default;
+};
+std::vector<Heard> g_heard;
+
+void hear(lv_event_t* e) {
+    const lv_event_code_t code = lv_event_get_code(e);
+    if (code != LV_EVENT_STYLE_CHANGED && code != LV_EVENT_SIZE_CHANGED && code != LV_EVENT_CHILD_CHANGED &&
+        code != LV_EVENT_CHILD_DELETED && code != LV_EVENT_LAYOUT_CHANGED) {
+        return;
+    }
+    // SIZE_CHANGED carries the old area, which is not compared.
+    void* param = code == LV_EVENT_SIZE_CHANGED ? nullptr : lv_event_get_param(e);
+    g_heard.push_back({code, static_cast<const char*>(lv_event_get_user_data(e)), param});
+}
+
+TEST_F(EventTest, StyleSizeChildAndLayoutEvents) {
+    lv_obj_t* row = lv_obj_create(screen);
+    lv_obj_set_flex_flow(row, LV_FLEX_FLOW_ROW);
+    lv_obj_t* first = lv_obj_create(row);
+    lv_obj_t* second = lv_obj_create(row);
+    lv_obj_update_layout(screen);
+    lv_obj_add_event_cb(row, hear, LV_EVENT_ALL, tag("row"));
+    lv_obj_add_event_cb(first, hear, LV_EVENT_ALL, tag("first"));
+    lv_obj_add_event_cb(second, hear, LV_EVENT_ALL, tag("second"));
+    const struct {
+        const char* what;
+        void (*change)(lv_obj_t* row, lv_obj_t* first);
+        std::vector<Heard> heard;
+    } cases[] = {
+        {"a local style",
+         [](lv_obj_t*, lv_obj_t* f) { lv_obj_set_style_bg_opa(f, LV_OPA_50, 0); },
+         {{LV_EVENT_STYLE_CHANGED, "first", nullptr}}},
+        {"a resized child moves its sibling",
+         [](lv_obj_t*, lv_obj_t* f) {
+             lv_obj_set_width(f, 30);
+             lv_obj_update_layout(f);
+         },
+         {{LV_EVENT_STYLE_CHANGED, "first", nullptr},
+          {LV_EVENT_SIZE_CHANGED, "first", nullptr},
+          {LV_EVENT_CHILD_CHANGED, "row", first},
+          {LV_EVENT_LAYOUT_CHANGED, "row", nullptr}}},
+        {"cleaning",
+         [](lv_obj_t* r, lv_obj_t*) { lv_obj_clean(r); },
+         {{LV_EVENT_CHILD_CHANGED, "row", nullptr},
+          {LV_EVENT_CHILD_DELETED, "row", nullptr},
+          {LV_EVENT_CHILD_CHANGED, "row", nullptr},
+          {LV_EVENT_CHILD_DELETED, "row", nullptr}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_heard.clear();
+        c.change(row, first);
+        EXPECT_EQ(g_heard, c.heard);
+    }
+}
+
 TEST_F(EventTest, ReleasedTogglesACheckableObjectBeforeTheUserSeesReleased) {
     g_calls.clear();
     lv_obj_t* obj = lv_obj_create(screen);

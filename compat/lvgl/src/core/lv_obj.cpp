@@ -229,8 +229,10 @@ lv_obj_t* create_obj(const lv_obj_class_t* class_p, lv_obj_t* parent) {
         obj->coords = {0, 0, lv_display_get_horizontal_resolution(disp) - 1,
                        lv_display_get_vertical_resolution(disp) - 1};
     }
+    obj->constructing = true;
     theme_apply_styles(obj);
     construct(class_p, obj);
+    obj->constructing = false;
     if (class_is_group_default(class_p) && lv_group_get_default())
         lv_group_add_obj(lv_group_get_default(), obj);
     obj_changed(obj);

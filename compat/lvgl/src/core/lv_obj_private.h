@@ -44,6 +44,7 @@ struct lv_obj_t {
     bool layout_dirty = true;   // on screens: some object below needs a layout pass
     bool w_layout = false;      // the width comes from the parent's layout (flex grow)
     bool h_layout = false;
+    bool constructing = false;  // from the theme's styles to the end of the constructors
     bool deleting = false;
 };
 
