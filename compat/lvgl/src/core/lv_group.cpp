@@ -3,8 +3,8 @@
 
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_private.h"
+#include "indev/lv_indev_private.h"
 
 namespace {
 

@@ -1,15 +1,16 @@
 #include <algorithm>
 #include <utility>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_class_private.h"
+#include "core/lv_obj_draw.h"
 #include "core/lv_obj_private.h"
-#include "themes/lv_theme_private.h"
-#include "misc/lv_timer_private.h"
 #include "core/lv_obj_scroll_private.h"
+#include "display/lv_display_private.h"
+#include "indev/lv_indev_private.h"
+#include "misc/lv_timer_private.h"
+#include "themes/lv_theme_private.h"
 
 namespace {
 
@@ -107,6 +108,12 @@ void obj_event(const lv_obj_class_t*, lv_event_t* e) {
             break;
         case LV_EVENT_HOVER_LEAVE:
             lv_obj_remove_state(obj, LV_STATE_HOVERED);
+            break;
+        case LV_EVENT_DRAW_MAIN:
+        case LV_EVENT_DRAW_POST:
+        case LV_EVENT_COVER_CHECK:
+        case LV_EVENT_REFR_EXT_DRAW_SIZE:
+            lv::obj_draw_event(obj, e);
             break;
         default:
             break;
@@ -247,7 +254,10 @@ lv_obj_t* screen_of(const lv_obj_t* obj) {
 }
 
 void mark_layout_dirty(const lv_obj_t* obj) {
-    if (lv_obj_t* screen = screen_of(obj)) screen->layout_dirty = true;
+    lv_obj_t* screen = screen_of(obj);
+    if (!screen) return;
+    screen->layout_dirty = true;
+    if (screen->display) lv_timer_resume(screen->display->refr_timer);
 }
 
 void obj_changed(lv_obj_t* obj) {
