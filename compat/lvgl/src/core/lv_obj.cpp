@@ -110,10 +110,13 @@ void obj_event(const lv_obj_class_t*, lv_event_t* e) {
             lv_obj_remove_state(obj, LV_STATE_HOVERED);
             break;
         case LV_EVENT_DRAW_MAIN:
-        case LV_EVENT_DRAW_POST:
         case LV_EVENT_COVER_CHECK:
         case LV_EVENT_REFR_EXT_DRAW_SIZE:
             lv::obj_draw_event(obj, e);
+            break;
+        case LV_EVENT_DRAW_POST:
+            lv::obj_draw_event(obj, e);
+            lv::obj_draw_scrollbars(obj, lv_event_get_layer(e));
             break;
         default:
             break;

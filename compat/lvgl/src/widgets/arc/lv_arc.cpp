@@ -6,6 +6,7 @@
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
 #include "widgets/arc/lv_arc_private.h"
+#include "widgets/lv_knob_private.h"
 
 namespace {
 
@@ -141,6 +142,38 @@ void on_key(lv_obj_t* obj, uint32_t key) {
     if (old != arc.value) lv_obj_send_event(obj, LV_EVENT_VALUE_CHANGED, nullptr);
 }
 
+void draw_ring(lv_obj_t* obj, lv_layer_t* layer, lv_part_t part, lv_point_t center, int32_t radius,
+               int32_t start, int32_t end) {
+    if (radius <= 0) return;
+    lv_draw_arc_dsc_t dsc;
+    lv_draw_arc_dsc_init(&dsc);
+    lv_obj_init_draw_arc_dsc(obj, part, &dsc);
+    dsc.center = center;
+    dsc.radius = static_cast<uint16_t>(radius);
+    dsc.start_angle = start + arc_state(obj).rotation;
+    dsc.end_angle = end + arc_state(obj).rotation;
+    lv_draw_arc(layer, &dsc);
+}
+
+// The background ring, the indicator inside it by the largest INDICATOR padding, then the knob.
+void draw(lv_obj_t* obj, lv_layer_t* layer) {
+    const ArcState& arc = arc_state(obj);
+    lv_point_t center;
+    int32_t r = 0;
+    lv::arc_center(obj, &center, &r);
+    draw_ring(obj, layer, LV_PART_MAIN, center, r, arc.bg_start, arc.bg_end);
+    const int32_t indic_pad = std::max({lv_obj_get_style_pad_left(obj, LV_PART_INDICATOR),
+                                        lv_obj_get_style_pad_right(obj, LV_PART_INDICATOR),
+                                        lv_obj_get_style_pad_top(obj, LV_PART_INDICATOR),
+                                        lv_obj_get_style_pad_bottom(obj, LV_PART_INDICATOR)});
+    draw_ring(obj, layer, LV_PART_INDICATOR, center, r - indic_pad, arc.indic_start, arc.indic_end);
+    lv_draw_rect_dsc_t knob;
+    lv_draw_rect_dsc_init(&knob);
+    lv_obj_init_draw_rect_dsc(obj, LV_PART_KNOB, &knob);
+    const lv_area_t area = lv::arc_knob_area(obj);
+    lv_draw_rect(layer, &knob, &area);
+}
+
 void arc_event(const lv_obj_class_t*, lv_event_t* e) {
     if (lv_obj_event_base(&lv_arc_class, e) != LV_RESULT_OK) return;
     lv_obj_t* obj = lv_event_get_current_target_obj(e);
@@ -160,6 +193,13 @@ void arc_event(const lv_obj_class_t*, lv_event_t* e) {
         }
         case LV_EVENT_KEY:
             on_key(obj, lv_event_get_key(e));
+            break;
+        case LV_EVENT_REFR_EXT_DRAW_SIZE:
+            lv_event_set_ext_draw_size(
+                e, lv::knob_pad_max(obj) + 2 + lv_obj_calculate_ext_draw_size(obj, LV_PART_KNOB));
+            break;
+        case LV_EVENT_DRAW_MAIN:
+            draw(obj, lv_event_get_layer(e));
             break;
         default:
             break;

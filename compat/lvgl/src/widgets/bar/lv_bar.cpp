@@ -16,8 +16,19 @@ void bar_constructor(const lv_obj_class_t*, lv_obj_t* obj) {
         ~static_cast<uint32_t>(LV_OBJ_FLAG_CHECKABLE | LV_OBJ_FLAG_SCROLL_CHAIN | LV_OBJ_FLAG_SCROLLABLE);
 }
 
+void draw_indicator(lv_obj_t* obj, lv_layer_t* layer) {
+    const lv_area_t area = lv::bar_indicator_area(obj);
+    if (area.x2 < area.x1 || area.y2 < area.y1) return;
+    lv_draw_rect_dsc_t dsc;
+    lv_draw_rect_dsc_init(&dsc);
+    lv_obj_init_draw_rect_dsc(obj, LV_PART_INDICATOR, &dsc);
+    lv_draw_rect(layer, &dsc, &area);
+}
+
 void bar_event(const lv_obj_class_t*, lv_event_t* e) {
-    lv_obj_event_base(&lv_bar_class, e);
+    if (lv_obj_event_base(&lv_bar_class, e) != LV_RESULT_OK) return;
+    if (lv_event_get_code(e) == LV_EVENT_DRAW_MAIN)
+        draw_indicator(lv_event_get_current_target_obj(e), lv_event_get_layer(e));
 }
 
 bool animating(const BarAnim& a) {

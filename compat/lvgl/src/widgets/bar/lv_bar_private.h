@@ -25,7 +25,6 @@ struct BarState : WidgetState {
     lv_bar_mode_t mode = LV_BAR_MODE_NORMAL;
     BarAnim cur_anim;
     BarAnim start_anim;
-    lv_area_t indic_area{};  // where the indicator was drawn last
 };
 
 BarState& bar_state(const lv_obj_t* obj);

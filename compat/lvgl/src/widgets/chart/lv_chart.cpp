@@ -13,8 +13,100 @@ void chart_constructor(const lv_obj_class_t*, lv_obj_t* obj) {
     obj->widget = std::make_unique<ChartState>();
 }
 
+// Division lines across the content, with the MAIN part's line style; a line on a bordered edge without
+// padding is left to the border.
+void draw_div_lines(lv_obj_t* obj, lv_layer_t* layer) {
+    const ChartState& chart = lv::chart_state(obj);
+    lv_draw_line_dsc_t dsc;
+    lv_draw_line_dsc_init(&dsc);
+    lv_obj_init_draw_line_dsc(obj, LV_PART_MAIN, &dsc);
+    if (dsc.width == 0 || dsc.opa <= LV_OPA_MIN) return;
+    lv_area_t content;
+    lv_obj_get_content_coords(obj, &content);
+    const bool border = lv_obj_get_style_border_width(obj, LV_PART_MAIN) > 0 &&
+                        lv_obj_get_style_border_opa(obj, LV_PART_MAIN) > LV_OPA_MIN;
+    const lv_border_side_t side = lv_obj_get_style_border_side(obj, LV_PART_MAIN);
+    auto bordered = [&](lv_border_side_t s, int32_t pad) { return border && (side & s) && pad == 0; };
+    const int32_t h = lv_area_get_height(&content);
+    const int32_t w = lv_area_get_width(&content);
+    if (chart.hdiv_cnt > 0) {
+        const int32_t first = bordered(LV_BORDER_SIDE_TOP, lv_obj_get_style_pad_top(obj, LV_PART_MAIN));
+        const int32_t last =
+            chart.hdiv_cnt - bordered(LV_BORDER_SIDE_BOTTOM, lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN));
+        for (int32_t i = first; i < last; ++i) {
+            const int32_t y = content.y1 + (chart.hdiv_cnt > 1 ? h * i / (chart.hdiv_cnt - 1) : 0);
+            dsc.p1 = {obj->coords.x1, y};
+            dsc.p2 = {obj->coords.x2, y};
+            lv_draw_line(layer, &dsc);
+        }
+    }
+    if (chart.vdiv_cnt > 0) {
+        const int32_t first = bordered(LV_BORDER_SIDE_LEFT, lv_obj_get_style_pad_left(obj, LV_PART_MAIN));
+        const int32_t last =
+            chart.vdiv_cnt - bordered(LV_BORDER_SIDE_RIGHT, lv_obj_get_style_pad_right(obj, LV_PART_MAIN));
+        for (int32_t i = first; i < last; ++i) {
+            const int32_t x = content.x1 + (chart.vdiv_cnt > 1 ? w * i / (chart.vdiv_cnt - 1) : 0);
+            dsc.p1 = {x, obj->coords.y1};
+            dsc.p2 = {x, obj->coords.y2};
+            lv_draw_line(layer, &dsc);
+        }
+    }
+}
+
+// Half the INDICATOR part's size: the point marks; 0 draws none.
+int32_t point_half(lv_obj_t* obj, bool width) {
+    const int32_t size = width ? lv_obj_get_style_width(obj, LV_PART_INDICATOR)
+                               : lv_obj_get_style_height(obj, LV_PART_INDICATOR);
+    return size > 0 && size <= LV_COORD_MAX ? size / 2 : 0;
+}
+
+// Each series as segments between neighbouring points that both have a value, with a mark on every point.
+void draw_series(lv_obj_t* obj, lv_layer_t* layer) {
+    const ChartState& chart = lv::chart_state(obj);
+    if (chart.type != LV_CHART_TYPE_LINE) return;
+    lv_draw_line_dsc_t line;
+    lv_draw_line_dsc_init(&line);
+    lv_obj_init_draw_line_dsc(obj, LV_PART_ITEMS, &line);
+    lv_draw_rect_dsc_t mark;
+    lv_draw_rect_dsc_init(&mark);
+    lv_obj_init_draw_rect_dsc(obj, LV_PART_INDICATOR, &mark);
+    const int32_t half_w = point_half(obj, true);
+    const int32_t half_h = point_half(obj, false);
+    for (const auto& ser : chart.series) {
+        if (ser->hidden) continue;
+        line.color = ser->color;
+        mark.bg_color = ser->color;
+        const uint32_t first = chart.update_mode == LV_CHART_UPDATE_MODE_SHIFT ? ser->start_point : 0;
+        lv_point_t prev{};
+        int32_t prev_value = LV_CHART_POINT_NONE;
+        for (uint32_t i = 0; i < chart.point_cnt; ++i) {
+            const int32_t value = ser->y_points[(first + i) % chart.point_cnt];
+            if (value == LV_CHART_POINT_NONE) {
+                prev_value = value;
+                continue;
+            }
+            const lv_point_t p = lv::chart_point(obj, ser.get(), i, value);
+            if (prev_value != LV_CHART_POINT_NONE && line.width > 0) {
+                line.p1 = {prev.x, prev.y};
+                line.p2 = {p.x, p.y};
+                lv_draw_line(layer, &line);
+            }
+            if (half_w > 0 && half_h > 0) {
+                const lv_area_t area{p.x - half_w, p.y - half_h, p.x + half_w, p.y + half_h};
+                lv_draw_rect(layer, &mark, &area);
+            }
+            prev = p;
+            prev_value = value;
+        }
+    }
+}
+
 void chart_event(const lv_obj_class_t*, lv_event_t* e) {
-    lv_obj_event_base(&lv_chart_class, e);
+    if (lv_obj_event_base(&lv_chart_class, e) != LV_RESULT_OK) return;
+    if (lv_event_get_code(e) != LV_EVENT_DRAW_MAIN) return;
+    lv_obj_t* obj = lv_event_get_current_target_obj(e);
+    draw_div_lines(obj, lv_event_get_layer(e));
+    draw_series(obj, lv_event_get_layer(e));
 }
 
 // The series' points from its oldest (SHIFT mode) or from index 0 (CIRCULAR), in the new count.

@@ -6,6 +6,7 @@
 #include "core/lv_obj_private.h"
 #include "indev/lv_indev_private.h"
 #include "widgets/bar/lv_bar_private.h"
+#include "widgets/lv_knob_private.h"
 
 namespace {
 
@@ -114,6 +115,47 @@ void on_key(lv_obj_t* obj, uint32_t key) {
     lv_obj_send_event(obj, LV_EVENT_VALUE_CHANGED, nullptr);
 }
 
+// A knob as high as a horizontal slider (as wide as a vertical one), centred on the indicator's edge and
+// enlarged by the KNOB paddings.
+lv_area_t knob_area(const lv_obj_t* obj, bool left) {
+    const lv_area_t indic = lv::bar_indicator_area(obj);
+    const SliderState& s = slider_state(obj);
+    lv_area_t area = obj->coords;
+    if (lv::bar_is_horizontal(obj)) {
+        const bool at_x1 = left != s.reversed;
+        const int32_t size = lv_obj_get_height(obj);
+        area.x1 = (at_x1 ? indic.x1 : indic.x2 + 1) - size / 2;
+        area.x2 = area.x1 + size - 1;
+    } else {
+        const bool at_y2 = left != s.reversed;
+        const int32_t size = lv_obj_get_width(obj);
+        area.y1 = (at_y2 ? indic.y2 + 1 : indic.y1) - size / 2;
+        area.y2 = area.y1 + size - 1;
+    }
+    area.x1 -= lv_obj_get_style_pad_left(obj, LV_PART_KNOB);
+    area.x2 += lv_obj_get_style_pad_right(obj, LV_PART_KNOB);
+    area.y1 -= lv_obj_get_style_pad_top(obj, LV_PART_KNOB);
+    area.y2 += lv_obj_get_style_pad_bottom(obj, LV_PART_KNOB);
+    return area;
+}
+
+void draw_knobs(lv_obj_t* obj, lv_layer_t* layer) {
+    lv_draw_rect_dsc_t dsc;
+    lv_draw_rect_dsc_init(&dsc);
+    lv_obj_init_draw_rect_dsc(obj, LV_PART_KNOB, &dsc);
+    const lv_area_t right = knob_area(obj, false);
+    lv_draw_rect(layer, &dsc, &right);
+    if (slider_state(obj).mode != LV_BAR_MODE_RANGE) return;
+    const lv_area_t left = knob_area(obj, true);
+    lv_draw_rect(layer, &dsc, &left);
+}
+
+// The knob reaches out of the slider by half its size and its paddings.
+int32_t knob_ext_draw_size(lv_obj_t* obj) {
+    return std::min(lv_obj_get_width(obj), lv_obj_get_height(obj)) / 2 + lv::knob_pad_max(obj) + 2 +
+           lv_obj_calculate_ext_draw_size(obj, LV_PART_KNOB);
+}
+
 void slider_event(const lv_obj_class_t*, lv_event_t* e) {
     if (lv_obj_event_base(&lv_slider_class, e) != LV_RESULT_OK) return;
     lv_obj_t* obj = lv_event_get_current_target_obj(e);
@@ -138,6 +180,13 @@ void slider_event(const lv_obj_class_t*, lv_event_t* e) {
             // A horizontal slider hands only vertical drags on to its parent.
             lv_obj_update_flag(obj, LV_OBJ_FLAG_SCROLL_CHAIN_VER, lv::bar_is_horizontal(obj));
             lv_obj_update_flag(obj, LV_OBJ_FLAG_SCROLL_CHAIN_HOR, !lv::bar_is_horizontal(obj));
+            lv_obj_refresh_ext_draw_size(obj);
+            break;
+        case LV_EVENT_REFR_EXT_DRAW_SIZE:
+            lv_event_set_ext_draw_size(e, knob_ext_draw_size(obj));
+            break;
+        case LV_EVENT_DRAW_MAIN:
+            draw_knobs(obj, lv_event_get_layer(e));
             break;
         case LV_EVENT_KEY:
             on_key(obj, lv_event_get_key(e));

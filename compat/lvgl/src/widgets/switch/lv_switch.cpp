@@ -3,6 +3,7 @@
 
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
+#include "widgets/lv_knob_private.h"
 #include "widgets/switch/lv_switch_private.h"
 
 namespace {
@@ -52,12 +53,43 @@ void trigger_anim(lv_obj_t* obj) {
     lv_anim_start(&a);
 }
 
+// The indicator over the content box, then the knob.
+void draw(lv_obj_t* obj, lv_layer_t* layer) {
+    lv_area_t indic = obj->coords;
+    indic.x1 += lv_obj_get_style_pad_left(obj, LV_PART_MAIN);
+    indic.x2 -= lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
+    indic.y1 += lv_obj_get_style_pad_top(obj, LV_PART_MAIN);
+    indic.y2 -= lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+    lv_draw_rect_dsc_t dsc;
+    lv_draw_rect_dsc_init(&dsc);
+    lv_obj_init_draw_rect_dsc(obj, LV_PART_INDICATOR, &dsc);
+    lv_draw_rect(layer, &dsc, &indic);
+    lv_draw_rect_dsc_init(&dsc);
+    lv_obj_init_draw_rect_dsc(obj, LV_PART_KNOB, &dsc);
+    const lv_area_t knob = lv::switch_knob_area(obj);
+    lv_draw_rect(layer, &dsc, &knob);
+}
+
+int32_t knob_ext_draw_size(lv_obj_t* obj) {
+    return lv::knob_pad_max(obj) + 2 + lv_obj_calculate_ext_draw_size(obj, LV_PART_KNOB);
+}
+
 void switch_event(const lv_obj_class_t*, lv_event_t* e) {
     if (lv_obj_event_base(&lv_switch_class, e) != LV_RESULT_OK) return;
     lv_obj_t* obj = lv_event_get_current_target_obj(e);
-    if (lv_event_get_code(e) == LV_EVENT_VALUE_CHANGED) {
-        trigger_anim(obj);
-        lv_obj_invalidate(obj);
+    switch (lv_event_get_code(e)) {
+        case LV_EVENT_VALUE_CHANGED:
+            trigger_anim(obj);
+            lv_obj_invalidate(obj);
+            break;
+        case LV_EVENT_REFR_EXT_DRAW_SIZE:
+            lv_event_set_ext_draw_size(e, knob_ext_draw_size(obj));
+            break;
+        case LV_EVENT_DRAW_MAIN:
+            draw(obj, lv_event_get_layer(e));
+            break;
+        default:
+            break;
     }
 }
 
