@@ -20,6 +20,7 @@
 #include "lv/lv_flex.h"
 #include "lv/lv_font.h"
 #include "lv/lv_group.h"
+#include "lv/lv_image.h"
 #include "lv/lv_indev.h"
 #include "lv/lv_init.h"
 #include "lv/lv_obj.h"

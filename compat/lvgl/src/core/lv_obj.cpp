@@ -266,6 +266,10 @@ void mark_layout_dirty(const lv_obj_t* obj) {
 void obj_changed(lv_obj_t* obj) {
     mark_layout_dirty(obj);
     lv_obj_invalidate(obj);
+    // Widgets may add to the extra size; a plain object's comes from its styles alone.
+    if (obj->class_p != &lv_obj_class ||
+        lv_obj_calculate_ext_draw_size(obj, LV_PART_MAIN) != obj->ext_draw_size)
+        lv_obj_refresh_ext_draw_size(obj);
 }
 
 void move_subtree(lv_obj_t* obj, int32_t dx, int32_t dy) {
@@ -487,7 +491,10 @@ void lv_obj_invalidate(const lv_obj_t* obj) {
     if (!disp) return;
     const bool shown = screen == disp->act_scr || screen == disp->bottom_layer || screen == disp->top_layer ||
                        screen == disp->sys_layer;
-    if (shown) lv::display_invalidate(disp, &obj->coords);
+    if (!shown) return;
+    lv_area_t area = obj->coords;
+    lv_area_increase(&area, obj->ext_draw_size, obj->ext_draw_size);
+    lv::display_invalidate(disp, &area);
 }
 
 bool lv_obj_is_visible(const lv_obj_t* obj) {
