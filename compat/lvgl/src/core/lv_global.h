@@ -51,5 +51,7 @@ lv_timer_t* create_anim_timer();
 
 // Warnings of the library for misuse it can survive.
 void warn(const char* what);
+// Misuse that the library itself would not survive: this one stays safe, but says so.
+void error(const char* what);
 
 }  // namespace lv

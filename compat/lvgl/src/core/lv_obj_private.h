@@ -20,7 +20,7 @@ struct StyleEntry {
 
 }  // namespace lv
 
-struct _lv_obj_t {
+struct lv_obj_t {
     const lv_obj_class_t* class_p = nullptr;
     lv_obj_t* parent = nullptr;
     std::vector<lv_obj_t*> children;
@@ -44,6 +44,7 @@ struct _lv_obj_t {
     bool layout_dirty = true;   // on screens: some object below needs a layout pass
     bool w_layout = false;      // the width comes from the parent's layout (flex grow)
     bool h_layout = false;
+    bool constructing = false;  // from the theme's styles to the end of the constructors
     bool deleting = false;
 };
 
@@ -54,6 +55,11 @@ lv_obj_t* screen_of(const lv_obj_t* obj);
 // A style, state, flag or tree change: redraw and lay out again.
 void obj_changed(lv_obj_t* obj);
 void mark_layout_dirty(const lv_obj_t* obj);
+// How far obj draws outside its box (its outline).
+int32_t ext_draw_size(const lv_obj_t* obj);
+// The part of obj (with its outer drawing) that can show: inside every ancestor, on a shown screen, not
+// hidden. False when nothing shows.
+bool visible_area(const lv_obj_t* obj, lv_area_t* area);
 // Moves obj and its subtree by (dx, dy).
 void move_subtree(lv_obj_t* obj, int32_t dx, int32_t dy);
 // Whether the parent's layout places obj.

@@ -2,7 +2,7 @@
 
 #include "lvgl.h"
 
-struct _lv_indev_t {
+struct lv_indev_t {
     lv_indev_type_t type = LV_INDEV_TYPE_NONE;
     lv_indev_read_cb_t read_cb = nullptr;
     void* user_data = nullptr;
@@ -36,8 +36,13 @@ struct _lv_indev_t {
     lv_point_t scroll_sum{};         // the movement since the press, until a scroll starts
     lv_point_t scroll_throw_vect{};  // the smoothed movement that a release throws on
 
+    lv_point_t gesture_sum{};  // the motion of the swipe so far
+    lv_dir_t gesture_dir = LV_DIR_NONE;
+    bool gesture_sent = false;
+    uint8_t gesture_limit = 50;
+    uint8_t gesture_min_velocity = 3;
+
     uint32_t last_key = 0;
-    bool edit_toggled = false;  // a long press of the encoder switched the edit mode
 };
 
 namespace lv {
