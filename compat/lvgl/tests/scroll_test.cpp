@@ -33,18 +33,6 @@ void record_scroll(lv_event_t* e) {
     log->push_back({code, kind});
 }
 
-// The reads a pointer reports next.
-struct Pointer {
-    lv_indev_state_t state = LV_INDEV_STATE_RELEASED;
-    lv_point_t point{0, 0};
-};
-
-void pointer_read(lv_indev_t* indev, lv_indev_data_t* data) {
-    const auto* p = static_cast<Pointer*>(lv_indev_get_user_data(indev));
-    data->state = p->state;
-    data->point = p->point;
-}
-
 class ScrollTest : public LvglFixture {
   protected:
     // A container without styles: its content box is its box.
@@ -56,24 +44,9 @@ class ScrollTest : public LvglFixture {
         return obj;
     }
     void watch_scroll(lv_obj_t* obj) { lv_obj_add_event_cb(obj, record_scroll, LV_EVENT_ALL, &scrolls); }
-    lv_indev_t* pointer() {
-        lv_indev_t* indev = lv_indev_create();
-        lv_indev_set_type(indev, LV_INDEV_TYPE_POINTER);
-        lv_indev_set_read_cb(indev, pointer_read);
-        lv_indev_set_user_data(indev, &touch);
-        return indev;
-    }
-    // One read of the pointer at (x, y), pressed or not.
-    void touch_at(int32_t x, int32_t y, bool pressed = true) {
-        touch.point = {x, y};
-        touch.state = pressed ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
-        step(41);
-    }
-    void release() { touch_at(touch.point.x, touch.point.y, false); }
     void settle() { steps(30, 41); }
 
     ScrollLog scrolls;
-    Pointer touch;
 };
 
 using Codes = std::vector<lv_event_code_t>;
@@ -244,7 +217,7 @@ TEST_F(ScrollTest, ScrollToViewRecursiveShowsTheObjectThroughEveryAncestor) {
 TEST_F(ScrollTest, ADragPastTheScrollLimitScrollsAndNeverClicks) {
     lv_obj_t* cont = box(screen, 0, 0, 200, 100);
     lv_obj_t* item = box(cont, 0, 0, 50, 300);
-    pointer();
+    touch.create();
     watch_scroll(cont);
     log.watch(item, "item", kInputCodes);
     touch_at(25, 50);
@@ -276,7 +249,7 @@ TEST_F(ScrollTest, WithoutMomentumTheScrollEndsAtTheRelease) {
     box(cont, 0, 0, 50, 300);
     lv_obj_t* item = lv_obj_get_child(cont, 0);
     lv_obj_remove_flag(cont, LV_OBJ_FLAG_SCROLL_MOMENTUM);
-    pointer();
+    touch.create();
     watch_scroll(cont);
     log.watch(item, "item", kInputCodes);
     touch_at(25, 80);
@@ -294,7 +267,7 @@ TEST_F(ScrollTest, WithoutMomentumTheScrollEndsAtTheRelease) {
 TEST_F(ScrollTest, ElasticDragPastTheEdgeFollowsAQuarterAndReturns) {
     lv_obj_t* cont = box(screen, 0, 0, 200, 100);
     box(cont, 0, 0, 50, 300);
-    pointer();
+    touch.create();
     touch_at(25, 20);
     touch_at(25, 32);  // the first 12 px start the scroll and move in full
     EXPECT_EQ(lv_obj_get_scroll_y(cont), -12);
@@ -320,7 +293,7 @@ TEST_F(ScrollTest, ADragWithSnapEndsOnTheNearestChildAfterTheThrow) {
     box(row, 110, 0, 100, 100);
     lv_obj_t* last = box(row, 220, 0, 100, 100);
     lv_obj_scroll_to_x(row, 50, LV_ANIM_OFF);
-    pointer();
+    touch.create();
     watch_scroll(row);
     touch_at(150, 50);
     touch_at(140, 50);

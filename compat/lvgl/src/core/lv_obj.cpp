@@ -110,10 +110,13 @@ void obj_event(const lv_obj_class_t*, lv_event_t* e) {
             lv_obj_remove_state(obj, LV_STATE_HOVERED);
             break;
         case LV_EVENT_DRAW_MAIN:
-        case LV_EVENT_DRAW_POST:
         case LV_EVENT_COVER_CHECK:
         case LV_EVENT_REFR_EXT_DRAW_SIZE:
             lv::obj_draw_event(obj, e);
+            break;
+        case LV_EVENT_DRAW_POST:
+            lv::obj_draw_event(obj, e);
+            lv::obj_draw_scrollbars(obj, lv_event_get_layer(e));
             break;
         default:
             break;
@@ -273,11 +276,18 @@ void mark_layout_dirty(const lv_obj_t* obj) {
 void obj_changed(lv_obj_t* obj) {
     mark_layout_dirty(obj);
     lv_obj_invalidate(obj);
+    // Widgets may add to the extra size; a plain object's comes from its styles alone.
+    if (obj->class_p != &lv_obj_class ||
+        lv_obj_calculate_ext_draw_size(obj, LV_PART_MAIN) != obj->ext_draw_size)
+        lv_obj_refresh_ext_draw_size(obj);
 }
 
+// The outline as styled now, or more where the object asked for more (a widget's knob).
 int32_t ext_draw_size(const lv_obj_t* obj) {
     const int32_t outline = lv_obj_get_style_outline_width(obj, LV_PART_MAIN);
-    return outline > 0 ? std::max<int32_t>(0, outline + lv_obj_get_style_outline_pad(obj, LV_PART_MAIN)) : 0;
+    const int32_t own =
+        outline > 0 ? std::max<int32_t>(0, outline + lv_obj_get_style_outline_pad(obj, LV_PART_MAIN)) : 0;
+    return std::max(own, obj->ext_draw_size);
 }
 
 bool visible_area(const lv_obj_t* obj, lv_area_t* area) {

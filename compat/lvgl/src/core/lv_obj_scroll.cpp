@@ -288,6 +288,18 @@ int32_t scroll_snap_dist_y(const lv_obj_t* obj, int32_t min, int32_t max, int32_
     return snap_dist(obj, kVer, min, max, ofs);
 }
 
+void obj_draw_scrollbars(lv_obj_t* obj, lv_layer_t* layer) {
+    lv_area_t hor;
+    lv_area_t ver;
+    lv_obj_get_scrollbar_area(obj, &hor, &ver);
+    if (hor.x2 < hor.x1 && ver.x2 < ver.x1) return;
+    lv_draw_rect_dsc_t dsc;
+    lv_draw_rect_dsc_init(&dsc);
+    lv_obj_init_draw_rect_dsc(obj, LV_PART_SCROLLBAR, &dsc);
+    if (hor.x2 >= hor.x1) lv_draw_rect(layer, &dsc, &hor);
+    if (ver.x2 >= ver.x1) lv_draw_rect(layer, &dsc, &ver);
+}
+
 int32_t snappable_child_count(const lv_obj_t* obj) {
     return static_cast<int32_t>(std::count_if(
         obj->children.begin(), obj->children.end(),

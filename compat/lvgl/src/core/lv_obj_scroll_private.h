@@ -13,6 +13,8 @@ void obj_scroll_by_key(lv_obj_t* obj, uint32_t key);
 // whose snap coordinate plus ofs lies within min...max count. LV_COORD_MAX when there is none.
 int32_t scroll_snap_dist_x(const lv_obj_t* obj, int32_t min, int32_t max, int32_t ofs);
 int32_t scroll_snap_dist_y(const lv_obj_t* obj, int32_t min, int32_t max, int32_t ofs);
+// Draws the scrollbars with the SCROLLBAR part's styles, after the children.
+void obj_draw_scrollbars(lv_obj_t* obj, lv_layer_t* layer);
 // How many children the snapping can land on.
 int32_t snappable_child_count(const lv_obj_t* obj);
 

@@ -17,6 +17,21 @@ struct DefaultTheme {
     lv_style_t button{};
     lv_style_t button_checked{};
     lv_style_t outline_primary{};
+    lv_style_t outline_secondary{};
+    lv_style_t circle{};
+    lv_style_t anim_fast{};
+    lv_style_t pad_small{};
+    lv_style_t bg_color_grey{};
+    lv_style_t bg_color_white{};
+    lv_style_t bg_color_primary{};
+    lv_style_t bg_color_primary_muted{};
+    lv_style_t knob{};
+    lv_style_t switch_knob{};
+    lv_style_t arc_indic{};
+    lv_style_t arc_indic_primary{};
+    lv_style_t chart_bg{};
+    lv_style_t chart_series{};
+    lv_style_t chart_indic{};
 };
 
 DefaultTheme& state() {
@@ -41,11 +56,111 @@ void apply(lv_theme_t*, lv_obj_t* obj) {
         lv_obj_add_style(obj, &t.button, 0);
         lv_obj_add_style(obj, &t.outline_primary, LV_STATE_FOCUS_KEY);
         lv_obj_add_style(obj, &t.button_checked, LV_STATE_CHECKED);
+    } else if (lv_obj_check_type(obj, &lv_switch_class)) {
+        lv_obj_add_style(obj, &t.bg_color_grey, 0);
+        lv_obj_add_style(obj, &t.circle, 0);
+        lv_obj_add_style(obj, &t.anim_fast, 0);
+        lv_obj_add_style(obj, &t.outline_primary, LV_STATE_FOCUS_KEY);
+        lv_obj_add_style(obj, &t.bg_color_primary, lv_style_selector_t{LV_PART_INDICATOR} | LV_STATE_CHECKED);
+        lv_obj_add_style(obj, &t.circle, LV_PART_INDICATOR);
+        lv_obj_add_style(obj, &t.knob, LV_PART_KNOB);
+        lv_obj_add_style(obj, &t.bg_color_white, LV_PART_KNOB);
+        lv_obj_add_style(obj, &t.switch_knob, LV_PART_KNOB);
+    } else if (lv_obj_check_type(obj, &lv_bar_class) || lv_obj_check_type(obj, &lv_slider_class)) {
+        lv_obj_add_style(obj, &t.bg_color_primary_muted, 0);
+        lv_obj_add_style(obj, &t.circle, 0);
+        lv_obj_add_style(obj, &t.outline_primary, LV_STATE_FOCUS_KEY);
+        lv_obj_add_style(obj, &t.outline_secondary, LV_STATE_EDITED);
+        lv_obj_add_style(obj, &t.bg_color_primary, LV_PART_INDICATOR);
+        lv_obj_add_style(obj, &t.circle, LV_PART_INDICATOR);
+        if (lv_obj_check_type(obj, &lv_slider_class)) lv_obj_add_style(obj, &t.knob, LV_PART_KNOB);
+    } else if (lv_obj_check_type(obj, &lv_arc_class)) {
+        lv_obj_add_style(obj, &t.arc_indic, 0);
+        lv_obj_add_style(obj, &t.arc_indic, LV_PART_INDICATOR);
+        lv_obj_add_style(obj, &t.arc_indic_primary, LV_PART_INDICATOR);
+        lv_obj_add_style(obj, &t.knob, LV_PART_KNOB);
+    } else if (lv_obj_check_type(obj, &lv_chart_class)) {
+        lv_obj_add_style(obj, &t.card, 0);
+        lv_obj_add_style(obj, &t.pad_small, 0);
+        lv_obj_add_style(obj, &t.chart_bg, 0);
+        lv_obj_add_style(obj, &t.scrollbar, LV_PART_SCROLLBAR);
+        lv_obj_add_style(obj, &t.chart_series, LV_PART_ITEMS);
+        lv_obj_add_style(obj, &t.chart_indic, LV_PART_INDICATOR);
+        lv_obj_add_style(obj, &t.chart_series, LV_PART_CURSOR);
     }
 }
 
-std::array<lv_style_t*, 6> styles_of(DefaultTheme& t) {
-    return {&t.scrollbar, &t.screen, &t.card, &t.button, &t.button_checked, &t.outline_primary};
+std::array<lv_style_t*, 21> styles_of(DefaultTheme& t) {
+    return {&t.scrollbar,
+            &t.screen,
+            &t.card,
+            &t.button,
+            &t.button_checked,
+            &t.outline_primary,
+            &t.outline_secondary,
+            &t.circle,
+            &t.anim_fast,
+            &t.pad_small,
+            &t.bg_color_grey,
+            &t.bg_color_white,
+            &t.bg_color_primary,
+            &t.bg_color_primary_muted,
+            &t.knob,
+            &t.switch_knob,
+            &t.arc_indic,
+            &t.arc_indic_primary,
+            &t.chart_bg,
+            &t.chart_series,
+            &t.chart_indic};
+}
+
+// The styles of the widgets beyond objects and buttons.
+void init_widget_styles(DefaultTheme& t, int32_t dpi, lv_color_t text, lv_color_t grey) {
+    const int32_t outline = dpx(dpi, 3);
+    lv_style_set_outline_color(&t.outline_secondary, t.theme.color_secondary);
+    lv_style_set_outline_width(&t.outline_secondary, outline);
+    lv_style_set_outline_opa(&t.outline_secondary, LV_OPA_50);
+
+    lv_style_set_radius(&t.circle, LV_RADIUS_CIRCLE);
+    lv_style_set_anim_duration(&t.anim_fast, 120);
+    lv_style_set_pad_all(&t.pad_small, dpx(dpi, 10));
+    lv_style_set_pad_gap(&t.pad_small, dpx(dpi, 10));
+
+    lv_style_set_bg_color(&t.bg_color_grey, grey);
+    lv_style_set_bg_opa(&t.bg_color_grey, LV_OPA_COVER);
+    lv_style_set_text_color(&t.bg_color_grey, text);
+    lv_style_set_bg_color(&t.bg_color_white, lv_color_white());
+    lv_style_set_bg_opa(&t.bg_color_white, LV_OPA_COVER);
+    lv_style_set_text_color(&t.bg_color_white, text);
+    lv_style_set_bg_color(&t.bg_color_primary, t.theme.color_primary);
+    lv_style_set_bg_opa(&t.bg_color_primary, LV_OPA_COVER);
+    lv_style_set_text_color(&t.bg_color_primary, lv_color_white());
+    lv_style_set_bg_color(&t.bg_color_primary_muted, t.theme.color_primary);
+    lv_style_set_bg_opa(&t.bg_color_primary_muted, LV_OPA_20);
+    lv_style_set_text_color(&t.bg_color_primary_muted, t.theme.color_primary);
+
+    lv_style_set_bg_color(&t.knob, t.theme.color_primary);
+    lv_style_set_bg_opa(&t.knob, LV_OPA_COVER);
+    lv_style_set_pad_all(&t.knob, dpx(dpi, 6));
+    lv_style_set_radius(&t.knob, LV_RADIUS_CIRCLE);
+    lv_style_set_pad_all(&t.switch_knob, -dpx(dpi, 4));
+
+    lv_style_set_arc_color(&t.arc_indic, grey);
+    lv_style_set_arc_width(&t.arc_indic, dpx(dpi, 15));
+    lv_style_set_arc_rounded(&t.arc_indic, true);
+    lv_style_set_arc_color(&t.arc_indic_primary, t.theme.color_primary);
+
+    lv_style_set_border_post(&t.chart_bg, true);
+    lv_style_set_pad_column(&t.chart_bg, dpx(dpi, 10));
+    lv_style_set_line_color(&t.chart_bg, grey);
+    lv_style_set_line_width(&t.chart_series, dpx(dpi, 3));
+    lv_style_set_radius(&t.chart_series, dpx(dpi, 3));
+    lv_style_set_size(&t.chart_series, dpx(dpi, 8), dpx(dpi, 8));
+    lv_style_set_pad_column(&t.chart_series, dpx(dpi, 2));
+    lv_style_set_radius(&t.chart_indic, LV_RADIUS_CIRCLE);
+    lv_style_set_size(&t.chart_indic, dpx(dpi, 8), dpx(dpi, 8));
+    lv_style_set_bg_color(&t.chart_indic, t.theme.color_primary);
+    lv_style_set_bg_opa(&t.chart_indic, LV_OPA_COVER);
 }
 
 void init_styles(DefaultTheme& t) {
@@ -94,6 +209,8 @@ void init_styles(DefaultTheme& t) {
     lv_style_set_outline_width(&t.outline_primary, dpx(dpi, 3));
     lv_style_set_outline_pad(&t.outline_primary, dpx(dpi, 3));
     lv_style_set_outline_opa(&t.outline_primary, LV_OPA_50);
+
+    init_widget_styles(t, dpi, text, grey);
 }
 
 }  // namespace
