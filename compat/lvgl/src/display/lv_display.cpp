@@ -152,6 +152,7 @@ lv_display_t* lv_display_create(int32_t hor_res, int32_t ver_res) {
 void lv_display_delete(lv_display_t* disp) {
     auto& g = lv::global();
     while (!disp->screens.empty()) lv_obj_delete(disp->screens.back());
+    if (disp->driver_delete_cb) disp->driver_delete_cb(disp);
     lv_timer_delete(disp->refr_timer);
     g.displays.erase(std::remove(g.displays.begin(), g.displays.end(), disp), g.displays.end());
     for (lv_indev_t* indev : g.indevs) {
