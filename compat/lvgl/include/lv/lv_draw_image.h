@@ -20,14 +20,13 @@ typedef struct {
     lv_color_t recolor;
     lv_opa_t recolor_opa;
     lv_opa_t opa;
-    uint16_t antialias : 1;
-    uint16_t tile : 1;     // repeat the image over the whole area
-    lv_area_t image_area;  // where the untransformed image lies; the coords of lv_draw_image when unset
+    uint16_t antialias : 1;  // smooth sampling when rotated or scaled
 } lv_draw_image_dsc_t;
 
 // Opacity cover, scale 256, no rotation or recolour, antialias on.
 void lv_draw_image_dsc_init(lv_draw_image_dsc_t* dsc);
-// coords: where the image lies before rotation and scale (its size is the image's).
+// coords: where the image lies before rotation and scale (its size is the image's). Draws RGB565, RGB888,
+// XRGB8888, ARGB8888, A8 (in the recolour colour) and I1 (two-colour palette first) from the src's data.
 void lv_draw_image(lv_layer_t* layer, const lv_draw_image_dsc_t* dsc, const lv_area_t* coords);
 
 #ifdef __cplusplus

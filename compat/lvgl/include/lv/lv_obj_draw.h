@@ -20,8 +20,8 @@ typedef enum {
     LV_COVER_RES_MASKED = 2,
 } lv_cover_res_t;
 
-// Each fills only what the part's styles make visible and scales colours' opacity by nothing else: the
-// object's own opacity is applied by its layer.
+// Each fills what the part's styles make visible; the opacities include the style opa of the part, its
+// object and the ancestors (opa_layered is applied by the object's layer instead).
 void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_rect_dsc_t* draw_dsc);
 void lv_obj_init_draw_label_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_label_dsc_t* draw_dsc);
 void lv_obj_init_draw_image_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_image_dsc_t* draw_dsc);

@@ -6,9 +6,9 @@
 
 namespace {
 
-// Parts other than MAIN carry their own opacity; MAIN's is applied by the object's layer.
+// The style opacity of the part, its object and every ancestor fades what the part draws.
 lv_opa_t part_opa(const lv_obj_t* obj, lv_part_t part) {
-    return part == LV_PART_MAIN ? lv_opa_t{LV_OPA_COVER} : lv_obj_get_style_opa(obj, part);
+    return lv_obj_get_style_opa_recursive(obj, part);
 }
 
 lv_opa_t scaled(lv_opa_t a, lv_opa_t b) {
@@ -77,6 +77,7 @@ void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_rect_dsc_t
     dsc->bg_opa = scaled(lv_obj_get_style_bg_opa(obj, part), opa);
     if (dsc->bg_opa > LV_OPA_MIN) dsc->bg_color = lv_obj_get_style_bg_color(obj, part);
     dsc->border_width = lv_obj_get_style_border_width(obj, part);
+    dsc->border_post = lv_obj_get_style_border_post(obj, part);
     if (dsc->border_width > 0) {
         dsc->border_opa = scaled(lv_obj_get_style_border_opa(obj, part), opa);
         dsc->border_color = lv_obj_get_style_border_color(obj, part);
@@ -107,6 +108,8 @@ void lv_obj_init_draw_image_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_image_dsc
     dsc->base.obj = obj;
     dsc->base.part = part;
     dsc->opa = scaled(lv_obj_get_style_image_opa(obj, part), part_opa(obj, part));
+    dsc->recolor_opa = lv_obj_get_style_image_recolor_opa(obj, part);
+    if (dsc->recolor_opa > LV_OPA_MIN) dsc->recolor = lv_obj_get_style_image_recolor(obj, part);
 }
 
 void lv_obj_init_draw_line_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_line_dsc_t* dsc) {
@@ -114,8 +117,11 @@ void lv_obj_init_draw_line_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_line_dsc_t
     dsc->base.part = part;
     dsc->width = lv_obj_get_style_line_width(obj, part);
     if (dsc->width == 0) return;
-    dsc->opa = part_opa(obj, part);
+    dsc->opa = scaled(lv_obj_get_style_line_opa(obj, part), part_opa(obj, part));
+    if (dsc->opa <= LV_OPA_MIN) return;
     dsc->color = lv_obj_get_style_line_color(obj, part);
+    dsc->round_start = lv_obj_get_style_line_rounded(obj, part);
+    dsc->round_end = dsc->round_start;
 }
 
 void lv_obj_init_draw_arc_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_arc_dsc_t* dsc) {
