@@ -1,8 +1,10 @@
 #pragma once
 
 // The library's process-wide state: timers, animations, displays, input devices and groups.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "lvgl.h"
@@ -33,9 +35,12 @@ struct Global {
 
     std::vector<lv_indev_t*> indevs;  // newest first
     lv_indev_t* active_indev = nullptr;
+    // Deleted while input was being processed: unlinked at once, freed when the processing has ended.
+    std::vector<lv_indev_t*> deleted_indevs;
 
     std::vector<lv_group_t*> groups;
     lv_group_t* default_group = nullptr;
+    std::vector<lv_group_t*> deleted_groups;  // as deleted_indevs
 
     lv_event_t* event_stack = nullptr;  // the dispatches in progress, innermost first
     uint32_t last_event_id = LV_EVENT_LAST;
@@ -46,10 +51,26 @@ struct Global {
 
 Global& global();
 
+// Puts value at the front of a newest-first list. (Appending and rotating, where inserting at the front
+// trips GCC's null-dereference warning in optimised builds.)
+template <class T>
+T& push_front(std::vector<T>& list, T value) {
+    list.push_back(std::move(value));
+    std::rotate(list.begin(), list.end() - 1, list.end());
+    return list.front();
+}
+
 // The timer that steps every animation; made by lv_init.
 lv_timer_t* create_anim_timer();
 
+// Whether input or an event is being processed, so what callbacks delete must outlive the call.
+bool input_in_progress();
+// Frees the input devices and groups deleted while input was processed (once nothing is processed).
+void release_deleted_input();
+
 // Warnings of the library for misuse it can survive.
 void warn(const char* what);
+// Misuse that the library itself would not survive: this one stays safe, but says so.
+void error(const char* what);
 
 }  // namespace lv
