@@ -1,14 +1,20 @@
 #include "devices/hdmi_dev.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <asio/post.hpp>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
-#include "tools/command.h"
+#include "devices/devices_logger.h"
 #include "tools/fixed_path.h"
+#include "tools/location_prefix.h"
+#include "tools/strings.h"
 #include "tools/worker_pool.h"
 
 namespace HDMI {
@@ -31,13 +37,23 @@ bool exists(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
-// The file receives the value and a line end, as the driver expects from a shell.
+// The file receives the value and a line end, as the driver expects from a shell's echo.
 void write_value(const std::string& file, const char* value) {
-    run_command("echo", value, ">", file);
+    int fd = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return;
+    std::string line = std::string(value) + "\n";
+    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        devices_log()->warn("{} {} could not be written", function_prefix(), file);
+    }
+    close(fd);
 }
 
 bool reads_on(const std::string& file) {
-    return exists(file) && run_command("cat", file) == "on";
+    std::ifstream in(file);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return trim(text.str()) == "on";
 }
 
 void set_input(const char* value) {

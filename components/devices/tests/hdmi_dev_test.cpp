@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -142,6 +143,21 @@ TEST_F(LoopOutSequence, EnableCyclesHdmiPowerAroundTheLoopOut) {
 TEST_F(LoopOutSequence, DisableTurnsLoopOutOffBeforeTheCycle) {
     EXPECT_TRUE(HDMI::devices().loopout.disable());
     expect_sequence({{&loopout_power, "0"}, {&hdmi_power, "0"}, {&hdmi_power, "1"}});
+}
+
+// A power file below an appliance root holding blanks and shell characters is written and read as it is.
+TEST(HdmiDevOddRoot, PowerFilesAreUsedAsTheyAre) {
+    fs::path root = test_support::root() / "odd root; echo 1 > x";
+    setenv("VORMAND_ROOT", root.c_str(), 1);
+    fs::path power = root / "proc/lt6911_info/power";
+    test_support::write_file(power, "off\n");
+    auto& in = HDMI::devices().in;
+    EXPECT_FALSE(in.is_enabled());
+    EXPECT_TRUE(in.enable());
+    finish_pool_jobs();
+    EXPECT_EQ(test_support::read_file(power), "1\n");
+    test_support::write_file(power, "on\n");
+    EXPECT_TRUE(in.is_enabled());
 }
 
 }  // namespace
