@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <sstream>
+#include <string>
 
 #include "fake_ui_app.h"
 #include "lumeno_test_support.h"
@@ -175,6 +179,38 @@ TEST(StartupTest, SetupProgramHandsOverItsLanguage) {
         EXPECT_EQ(config["i18n"]["lang"].value_or(std::string("en-US")), c.lang) << c.name;
         EXPECT_EQ(config["ui"]["setup"].value_or(true), c.setup_after) << c.name;
         EXPECT_EQ(KVStore::instance().get_string("i18n_lang"), c.lang) << c.name;
+    }
+}
+
+TEST(StartupTest, OnlyARegularLanguageFileIsReadAndOnlyItsStart) {
+    auto program = test_support::in_root("/usr/bin/lumeno_setup");
+    test_support::write_file(program, "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    auto lang = test_support::in_root("/tmp/lumeno_setup_lang");
+    auto elsewhere = test_support::root() / "elsewhere";
+    test_support::write_file(elsewhere, "secret");
+    std::filesystem::create_directories(lang.parent_path());
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string lang;
+        bool setup_after;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(lang.c_str(), 0600), 0); }, "en-US", true},
+        {"a symbolic link", [&] { std::filesystem::create_symlink(elsewhere, lang); }, "en-US", true},
+        {"a directory", [&] { std::filesystem::create_directory(lang); }, "en-US", true},
+        {"a long file", [&] { test_support::write_file(lang, "de-DE" + std::string(1 << 20, 'x')); },
+         "de-DE" + std::string(64 - 5, 'x'), false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(lang);
+        write_config("[ui]\nsetup = true\n");
+        c.make();
+        auto run = run_lumeno({}, bare_deps());
+        EXPECT_EQ(run.result, -1) << c.name;
+        auto config = read_config();
+        EXPECT_EQ(config["i18n"]["lang"].value_or(std::string("en-US")), c.lang) << c.name;
+        EXPECT_EQ(config["ui"]["setup"].value_or(true), c.setup_after) << c.name;
     }
 }
 
