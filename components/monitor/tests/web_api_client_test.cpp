@@ -189,6 +189,25 @@ TEST_F(MonitorRequest, AMissingSettingsFileIsCreatedRootOnlyWithAnEmptyLogin) {
     EXPECT_NE(text.find("web_api_password = \"\"\n"), std::string::npos) << text;
 }
 
+TEST_F(MonitorRequest, ASettingsFileOpenToOtherUsersIsClosedToThemBeforeItIsUsed) {
+    auto log_file = test_support::in_root("/var/log/lumeno.log");
+    LogSinkSettings::set(log_file.string(), 1024 * 1024, 1);
+    WebService service;
+    test_support::write_file(login_file, "web_api_user = \"viewer\"\nweb_api_password = \"s3cr3t-Pa55\"\n");
+    ASSERT_EQ(chmod(login_file.c_str(), 0644), 0);
+    DefaultBasicMonitor monitor;
+    monitor.init("debug", "file", log_file.string());
+    cycle(monitor);
+    monitor.get_logger()->flush();
+
+    struct stat info {};
+    ASSERT_EQ(stat(login_file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(service.authorizations(), std::vector<std::string>{"Basic dmlld2VyOnMzY3IzdC1QYTU1"});
+    EXPECT_NE(test_support::read_file(log_file).find("lumeno_web.toml was open to other users; made it 0600"),
+              std::string::npos);
+}
+
 TEST_F(MonitorRequest, AStalledServiceHoldsTheCycleNoLongerThanTheTimeOut) {
     WebService service;
     service.stall_status = true;
