@@ -46,6 +46,7 @@ TEST(StartupTest, UnusableOptionsOrLogSettingsEndWithTheMessageAndOne) {
          "Option \xE2\x80\x98"
          "bogus\xE2\x80\x99 does not exist"},
         {{"-x"}, nullptr, "x"},
+        {{"-d", "ghchk"}, nullptr, "Unexpected argument 'ghchk'"},
         {{}, "[log]\ntype = 'syslog'\n", "Unsupported sink type or missing file path: syslog"},
     };
     for (const auto& c : cases) {
