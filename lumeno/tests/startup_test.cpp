@@ -3,14 +3,22 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <asio/post.hpp>
+
+#include "ax_sim/control.h"
 #include "fake_ui_app.h"
 #include "lumeno_test_support.h"
 #include "tools/kv_store.h"
+#include "tools/worker_pool.h"
 
 namespace {
 
@@ -245,6 +253,46 @@ TEST(StartupTest, SigtermDuringTheSetupProgramEndsInOrder) {
 }  // namespace
 
 namespace {
+
+// While it runs, posts a job to the worker pool that notes what it sees when it ends, 200 ms later.
+class PoolJobApp : public FakeUiApp {
+  public:
+    using Names = std::vector<std::string>;
+    PoolJobApp() : FakeUiApp({.ask_api = false}) {}
+    int run() override {
+        soc_at_run = ax_sim::journal_names();
+        asio::post(*worker_pool(), [this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            need_exit_after_job = KVStore::instance().get_string("need_exit").value_or("missing");
+            soc_after_job = ax_sim::journal_names();
+            job_done = true;
+        });
+        return FakeUiApp::run();
+    }
+    Names soc_at_run;
+    Names soc_after_job;
+    std::string need_exit_after_job;
+    std::atomic<bool> job_done{false};
+};
+
+// The stop waits for the pool's jobs before it raises need_exit, and the SoC's media system is taken
+// before the UI application runs and given back last.
+TEST(StartupTest, TheStopWaitsForThePoolAndReleasesTheSocLast) {
+    test_support::write_file(test_support::in_root("/dev/fb0"), "");
+    write_config("[ui]\nsetup = false\n");
+    auto app = std::make_shared<PoolJobApp>();
+    UiAppFactory factory = [app](const UiStartContext& context) {
+        return UiAppCandidate{app, app, FakeReso{context}, {app}, app, app};
+    };
+    auto run = run_lumeno({"-d"}, StartupDeps{HardwareInfo::from_line(""), {}, factory});
+    using Names = PoolJobApp::Names;
+    EXPECT_EQ(run.result, 0);
+    EXPECT_TRUE(app->job_done);
+    EXPECT_EQ(app->need_exit_after_job, "false");
+    EXPECT_EQ(app->soc_at_run, Names{"AX_SYS_Init"});
+    EXPECT_EQ(app->soc_after_job, Names{"AX_SYS_Init"});
+    EXPECT_EQ(ax_sim::journal_names(), (Names{"AX_SYS_Init", "AX_SYS_Deinit"}));
+}
 
 TEST(StartupTest, AnApplicationThatThrowsStillStopsInOrder) {
     test_support::write_file(test_support::in_root("/dev/fb0"), "");
