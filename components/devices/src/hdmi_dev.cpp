@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "devices/devices_logger.h"
 #include "tools/fixed_path.h"
@@ -63,7 +62,7 @@ void set_input(const char* value) {
 
 // The bridge takes a loop-out change only across an HDMI power cycle, with a settling pause before
 // power returns.
-void set_loopout(bool on) {
+void set_loopout(bool on, const Sleeper& sleep) {
     auto loopout = loopout_power();
     auto hdmi = hdmi_power();
     if (!exists(loopout) || !exists(hdmi)) return;
@@ -74,7 +73,7 @@ void set_loopout(bool on) {
         write_value(loopout, "0");
         write_value(hdmi, "0");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    sleep(std::chrono::milliseconds(10));
     write_value(hdmi, "1");
 }
 
@@ -103,11 +102,11 @@ bool LoopOut::is_enabled() {
 }
 
 bool LoopOut::enable() {
-    return post([] { set_loopout(true); });
+    return post([sleep = sleep_] { set_loopout(true, sleep); });
 }
 
 bool LoopOut::disable() {
-    return post([] { set_loopout(false); });
+    return post([sleep = sleep_] { set_loopout(false, sleep); });
 }
 
 Devices& devices() {
