@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -137,6 +140,21 @@ TEST(StartupTest, AKeyLineThatCannotBeOpenedIsNotLogged) {
         if (line.find("[warning]") != std::string::npos) warnings.push_back(line);
     EXPECT_THAT(warnings, testing::ElementsAre(HasSubstr("[main] [warning] fb /dev/fb0 not found")))
         << run.out;
+}
+
+TEST(StartupTest, AHostInfoPortInUseIsLoggedAndStartUpGoesOn) {
+    write_config("[ui]\nsetup = false\n");
+    int taken = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(65502);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    auto run = run_lumeno({"-d"}, bare_deps());
+    close(taken);
+    EXPECT_EQ(run.result, -1);
+    EXPECT_THAT(run.out, HasSubstr("[main] [warning] UDPCC setup failed!"));
+    EXPECT_THAT(run.out, HasSubstr("[main] [error] could not find any ui app"));
 }
 
 TEST(StartupTest, SetupProgramHandsOverItsLanguage) {
