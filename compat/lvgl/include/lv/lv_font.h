@@ -7,8 +7,8 @@
 extern "C" {
 #endif
 
-typedef struct _lv_draw_buf_t lv_draw_buf_t;
-typedef struct _lv_cache_entry_t lv_cache_entry_t;
+typedef struct lv_draw_buf_t lv_draw_buf_t;
+typedef struct lv_cache_entry_t lv_cache_entry_t;
 
 typedef enum {
     LV_FONT_GLYPH_FORMAT_NONE = 0,
@@ -53,7 +53,7 @@ typedef struct {
     lv_cache_entry_t* entry;
 } lv_font_glyph_dsc_t;
 
-struct _lv_font_t {
+struct lv_font_t {
     // Fills dsc for letter and answers whether the font has it; letter_next is 0 without kerning.
     bool (*get_glyph_dsc)(const lv_font_t*, lv_font_glyph_dsc_t*, uint32_t letter, uint32_t letter_next);
     // Writes the letter's 8-bit coverage into draw_buf (A8, box_w x box_h) and answers draw_buf, or NULL.
