@@ -108,25 +108,29 @@ void lv_draw_arc(lv_layer_t* layer, const lv_draw_arc_dsc_t* dsc) {
     const float out_near = r_out > 0.5f ? (r_out - 0.5f) * (r_out - 0.5f) : 0.0f;
     const float in_far = r_in > 0.5f ? (r_in - 0.5f) * (r_in - 0.5f) : 0.0f;
     const float in_near = (r_in + 0.5f) * (r_in + 0.5f);
+    const float cap_reach = cap_r + 1.0f;
+    const auto cap_cov = [&](float ex, float ey) {
+        if (std::fabs(ex) > cap_reach || std::fabs(ey) > cap_reach) return 0.0f;
+        return clamp01(cap_r - std::sqrt(ex * ex + ey * ey) + 0.5f);
+    };
     const auto coverage = [&](int32_t x, float dy, float dy2) {
         const float dx = static_cast<float>(x) + 0.5f - cx;
-        const float d2 = dx * dx + dy2;
+        // The angle first: outside it only a round end can cover the pixel.
         float cov = 1.0f;
-        if (d2 > out_near || (r_in > 0 && d2 < in_near)) {
-            const float d = std::sqrt(d2);
-            cov = std::min(clamp01(r_out - d + 0.5f), r_in > 0 ? clamp01(d - r_in + 0.5f) : 1.0f);
-        }
-        if (cov > 0.0f && !full) {
+        if (!full) {
             // Past 180 degrees the arc is everything but the wedge it leaves out.
-            cov *= span <= 180 ? wedge(dx, dy, ray_a, ray_b) : 1.0f - wedge(dx, dy, ray_b, ray_a);
+            cov = span <= 180 ? wedge(dx, dy, ray_a, ray_b) : 1.0f - wedge(dx, dy, ray_b, ray_a);
+        }
+        if (cov > 0.0f) {
+            const float d2 = dx * dx + dy2;
+            if (d2 > out_near || (r_in > 0 && d2 < in_near)) {
+                const float d = std::sqrt(d2);
+                cov *= std::min(clamp01(r_out - d + 0.5f), r_in > 0 ? clamp01(d - r_in + 0.5f) : 1.0f);
+            }
         }
         if (caps && cov < 1.0f) {
-            for (const auto& [px, py] : {std::pair{cap1x, cap1y}, std::pair{cap2x, cap2y}}) {
-                const float ex = static_cast<float>(x) + 0.5f - px;
-                const float ey = dy + cy - py;
-                if (std::fabs(ex) > cap_r + 1.0f || std::fabs(ey) > cap_r + 1.0f) continue;
-                cov = std::max(cov, clamp01(cap_r - std::sqrt(ex * ex + ey * ey) + 0.5f));
-            }
+            const float px = static_cast<float>(x) + 0.5f, py = dy + cy;
+            cov = std::max({cov, cap_cov(px - cap1x, py - cap1y), cap_cov(px - cap2x, py - cap2y)});
         }
         return static_cast<uint8_t>(cov * 255.0f + 0.5f);
     };

@@ -156,8 +156,9 @@ void fill_rows(lv_layer_t* layer, const lv_area_t& area, const lv_area_t& c, lv_
             }
             continue;
         }
+        const bool opaque = opa >= LV_OPA_MAX;
         for (int32_t i = 0; i < w; ++i, p += F::kSize) {
-            const uint32_t a = m ? mul8(m[i], opa) : opa;
+            const uint32_t a = !m ? opa : (opaque ? m[i] : mul8(m[i], opa));
             if (a <= LV_OPA_MIN) continue;
             if (a >= LV_OPA_MAX) {
                 F::put(p, color.red, color.green, color.blue);
