@@ -144,8 +144,13 @@ void unlink_from_parent(lv_obj_t* obj) {
 }
 
 void delete_tree(lv_obj_t* obj) {
-    obj->deleting = true;
-    lv_obj_send_event(obj, LV_EVENT_DELETE, nullptr);
+    // Entered again when a DELETE callback deleted an ancestor: the object heard DELETE already.
+    if (!obj->deleting) {
+        obj->deleting = true;
+        lv_obj_send_event(obj, LV_EVENT_DELETE, nullptr);
+        // That ancestor's deletion took this object with it.
+        if (!lv_obj_is_valid(obj)) return;
+    }
     lv::event_mark_deleted(obj);
     for (auto& dsc : obj->events) dsc->removed = true;
     obj->events.clear();
@@ -332,7 +337,8 @@ void lv_obj_delete(lv_obj_t* obj) {
     lv_obj_t* parent = obj->parent;
     lv::mark_layout_dirty(obj);
     delete_tree(obj);
-    if (parent) {
+    // A DELETE callback may have deleted the parent as well.
+    if (parent && lv_obj_is_valid(parent) && !parent->deleting) {
         lv::obj_changed(parent);
         lv_obj_send_event(parent, LV_EVENT_CHILD_CHANGED, nullptr);
         lv_obj_send_event(parent, LV_EVENT_CHILD_DELETED, nullptr);

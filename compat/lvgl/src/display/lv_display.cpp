@@ -40,6 +40,8 @@ void screens_resized(lv_display_t* disp) {
         screen->coords = screen_area(disp);
         screen->layout_dirty = true;
     }
+    // Areas of the old size may reach past the new one.
+    disp->inv_areas.clear();
     lv::display_invalidate(disp, nullptr);
     for (Resized& r : resized) {
         if (!lv_obj_is_valid(r.screen)) continue;
@@ -152,6 +154,7 @@ lv_display_t* lv_display_create(int32_t hor_res, int32_t ver_res) {
 void lv_display_delete(lv_display_t* disp) {
     auto& g = lv::global();
     while (!disp->screens.empty()) lv_obj_delete(disp->screens.back());
+    if (disp->driver_delete_cb) disp->driver_delete_cb(disp);
     lv_timer_delete(disp->refr_timer);
     g.displays.erase(std::remove(g.displays.begin(), g.displays.end(), disp), g.displays.end());
     for (lv_indev_t* indev : g.indevs) {

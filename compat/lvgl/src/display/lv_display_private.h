@@ -30,6 +30,7 @@ struct lv_display_t {
     lv_obj_t* top_layer = nullptr;
     lv_obj_t* sys_layer = nullptr;
     void* driver_data = nullptr;
+    void (*driver_delete_cb)(lv_display_t* disp) = nullptr;  // frees a driver's data with the display
     void* user_data = nullptr;
     bool invalidation_enabled = true;
     std::vector<lv_area_t> inv_areas;   // to redraw at the next refresh

@@ -26,7 +26,10 @@ uint32_t lv_draw_buf_width_to_stride(uint32_t w, lv_color_format_t cf) {
 
 lv_draw_buf_t* lv_draw_buf_create(uint32_t w, uint32_t h, lv_color_format_t cf, uint32_t stride) {
     if (stride == 0) stride = lv_draw_buf_width_to_stride(w, cf);
-    const size_t size = size_t{stride} * h;
+    // Indexed formats keep their ARGB8888 palette before the pixels.
+    const size_t palette =
+        cf >= LV_COLOR_FORMAT_I1 && cf <= LV_COLOR_FORMAT_I8 ? size_t{4} << lv_color_format_get_bpp(cf) : 0;
+    const size_t size = size_t{stride} * h + palette;
     if (size > UINT32_MAX) return nullptr;
     auto* buf = static_cast<lv_draw_buf_t*>(std::calloc(1, sizeof(lv_draw_buf_t)));
     void* raw = buf ? std::malloc(size + LV_DRAW_BUF_ALIGN - 1) : nullptr;
