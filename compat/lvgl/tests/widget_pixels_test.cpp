@@ -126,6 +126,23 @@ TEST_F(WidgetPixelsTest, ChartDrawsSegmentsOnlyBetweenPointsWithValues) {
     EXPECT_EQ(px(75, 26), kBlack);  // towards the point without a value: no segment
 }
 
+TEST_F(WidgetPixelsTest, ChartDivisionLinesSplitTheContent) {
+    lv_obj_t* chart = widget(lv_chart_create, 0, 0, 101, 51);
+    lv_obj_set_style_bg_color(chart, lv_color_hex(kBlack), 0);
+    lv_obj_set_style_line_width(chart, 1, 0);
+    lv_obj_set_style_line_color(chart, lv_color_hex(kWhite), 0);
+    lv_chart_set_div_line_count(chart, 3, 0);
+    render();
+    EXPECT_TRUE(near_color(px(50, 25), kWhite, 40));
+    EXPECT_TRUE(near_color(px(50, 0), kWhite, 40));
+    EXPECT_EQ(px(50, 12), kBlack);
+    lv_chart_set_div_line_count(chart, 0, 5);  // vertical: every 25 px
+    render();
+    EXPECT_EQ(px(50, 25), kWhite);
+    EXPECT_EQ(px(75, 10), kWhite);
+    EXPECT_EQ(px(60, 10), kBlack);
+}
+
 TEST_F(WidgetPixelsTest, ScrollbarShowsWhereTheContentIsScrolled) {
     lv_obj_t* cont = plain(screen, 0, 0, 200, 100);
     plain(cont, 0, 0, 50, 300);
