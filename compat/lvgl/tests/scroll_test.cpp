@@ -156,6 +156,17 @@ TEST_F(ScrollTest, ASupersededAnimationThatNeverSteppedSendsNoEnd) {
     EXPECT_EQ(lv_obj_get_scroll_x(cont), 100);
 }
 
+TEST_F(ScrollTest, DeletingTheObjectEndsItsScrollAnimationQuietly) {
+    lv_obj_t* cont = box(screen, 0, 0, 200, 100);
+    box(cont, 0, 0, 400, 50);
+    lv_obj_update_layout(cont);
+    lv_obj_scroll_to_x(cont, 100, LV_ANIM_ON);
+    steps(2, 41);
+    lv_obj_delete(cont);
+    EXPECT_EQ(lv_anim_count_running(), 0);
+    settle();
+}
+
 TEST_F(ScrollTest, ScrollBeginMayRetargetTheAnimation) {
     lv_obj_t* cont = box(screen, 0, 0, 200, 100);
     box(cont, 0, 0, 400, 50);

@@ -72,9 +72,11 @@ void scroll_y_anim(void* obj, int32_t v) {
                           v + lv_obj_get_scroll_y(static_cast<lv_obj_t*>(obj)));
 }
 
-// A scroll animation that never stepped sent no movement, so it ends without SCROLL_END.
+// A scroll animation that never stepped sent no movement, so it ends without SCROLL_END; nor does one that
+// goes with its object.
 void scroll_anim_deleted(lv_anim_t* a) {
-    if (a->act_time > 0) lv_obj_send_event(static_cast<lv_obj_t*>(a->var), LV_EVENT_SCROLL_END, nullptr);
+    auto* obj = static_cast<lv_obj_t*>(a->var);
+    if (a->act_time > 0 && !obj->deleting) lv_obj_send_event(obj, LV_EVENT_SCROLL_END, nullptr);
 }
 
 // Builds the animation of one axis, lets SCROLL_BEGIN see (and edit) it, then starts it.
