@@ -7,10 +7,13 @@
 #include <csignal>
 
 #include "ax_sys_api.h"
+#include "axbuf/axframe_reader.h"
 #include "devices/devices_logger.h"
 #include "hostinfo/hi_hub.h"
 #include "hostinfo/hi_udp_comm_channel.h"
 #include "http_api/supervisor_thread.h"
+#include "led_strip/led_strip_http_h.h"
+#include "led_strip/led_strip_supervisor.h"
 #include "lumeno/configuration_file.h"
 #include "lumeno/logging_setup.h"
 #include "lumeno/lumeno_options.h"
@@ -23,6 +26,9 @@
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
 #include "tools/worker_pool.h"
+#include "u8g2_main/ui_u8g2_app_wifi.h"
+#include "usb_screen/usb_screen_handle.h"
+#include "userapp/user_app_manager.h"
 
 namespace {
 
@@ -63,13 +69,13 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
 
     open_configuration_file(tools::fixed_path("/etc/kvm/lumeno.toml"));
 
-    DefaultLogger2 main_logger("main");
-    auto logging = set_up_logging(*options, main_logger);
+    auto main_logger = std::make_shared<DefaultLogger2>("main");
+    auto logging = set_up_logging(*options, *main_logger);
     if (!logging) {
         fmt::print(stderr, "{}\n", logging.error());
         return 1;
     }
-    auto& log = *main_logger.get_logger();
+    auto& log = *main_logger->get_logger();
     devices_logger().init(logging->level, logging->type, logging->file);
     log.debug("main function start");
     log.debug("logger initialized with level: {}",
@@ -92,8 +98,10 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     store.set("i18n_lang", settings.lang);
     log.debug("-- i18n: {}", settings.lang);
 
-    // The services, in their order. The frame reader with its logger and the OLED Wi-Fi sub-app join at
-    // the front as they are built; the sub-app then becomes the key monitor's first observer ("wifi").
+    // The services, in their order. The OLED Wi-Fi sub-app is the key monitor's first observer ("wifi"),
+    // whichever UI runs.
+    AXFrameReader::instance().init(logging->level, logging->type, logging->file);
+    auto oled_wifi_app = std::make_shared<UIU8G2AppWifi>();
     std::vector<std::shared_ptr<IMonitor>> monitors;
     auto status_monitor = std::make_shared<DefaultBasicMonitor>();
     status_monitor->init(logging->level, logging->type, logging->file);
@@ -105,6 +113,7 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
                                          .lpt_ms = settings.key_lpt,
                                          .llpt_ms = settings.key_llpt,
                                          .period_ms = 30});
+    (void)key_monitor->add_observer("wifi", oled_wifi_app);
     AX_SYS_Init();
     try {
         (void)HIHub::instance().add_channel(std::make_shared<HIUDPCommChannel>(65502));
@@ -112,25 +121,31 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
         log.warn("UDPCC setup failed!");
     }
     HttpHandlerRegistry registry;
-    // The "usbscreen" and then the "ledstrip" handler join the registry here.
+    registry.add(std::make_shared<USBScreenHandle>());
+    registry.add(std::make_shared<LedStripHttpH>());
 
-    UiStartContext context{settings.fb, input, logging->level, logging->type, logging->file};
+    UiStartContext context{settings.fb, input, logging->level, logging->type, logging->file, oled_wifi_app};
     auto chosen = choose_ui_app(deps, context, registry, UiObserved{*status_monitor, *key_monitor}, log);
     if (!chosen) {
         log.error("could not find any ui app");
         return -1;
     }
+    if (chosen->observer_name == "lvglapp") UserAppManager::instance().init(main_logger);
     monitors.push_back(key_monitor);
 
     store.set_bool("need_exit", false);
+    auto led_strip = std::make_shared<LedStripSupervisor>();
+    led_strip->init(logging->level, logging->type, logging->file);
     SupervisorThread::InitReso supervision{.monitors = std::move(monitors),
                                            .registry = &registry,
                                            .log_level = logging->level,
                                            .log_type = logging->type,
                                            .log_file = logging->file,
                                            .port = settings.http_port,
-                                           .tasks = {{"hihub", 1000, [] { HIHub::instance().poll(); }}}};
-    // The LED-strip supervision (100 ms) joins supervision.tasks here, behind the host-info poll.
+                                           .tasks = {{"hihub", 1000, [] { HIHub::instance().poll(); }},
+                                                     {"ledstrip", 100, [led_strip] { led_strip->step(); }}}};
+    // From here only the task holds it, so the supervisor thread destroys it, after a running worker.
+    led_strip.reset();
     SupervisorThread supervisor;
     supervisor.start(std::move(supervision));
     log.debug("run ui app");

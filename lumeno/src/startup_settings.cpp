@@ -1,6 +1,6 @@
 #include "lumeno/startup_settings.h"
 
-#include "brightness_level.h"
+#include "led_strip/brightness_level.h"
 #include "tools/kv_store.h"
 #include "tools/toml_file_parser.h"
 

@@ -59,6 +59,5 @@ std::optional<ChosenUiApp> choose_ui_app(const StartupDeps& deps, const UiStartC
     if (!start(candidate, "UILVGLApp", context, log)) return std::nullopt;
     if (candidate.status_observer) observed.status.add_observer("lvglapp", candidate.status_observer);
     add_handlers(candidate, registry);
-    // UserAppManager's initialisation with main's logger joins here once the user-app catalogue is built.
     return ChosenUiApp{candidate.app, "lvglapp"};
 }

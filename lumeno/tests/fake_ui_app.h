@@ -106,7 +106,7 @@ class FakeUiApp : public IUIApp,
         httplib::Client client("127.0.0.1", 65501);
         client.set_connection_timeout(std::chrono::milliseconds(200));
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (const char* name : {"ui", "wifi", "lvtime", "ledstrip"}) {
+        for (const char* name : {"ui", "wifi", "lvtime", "usbscreen", "ledstrip"}) {
             auto path = std::string("/api/") + name + "/get";
             auto reply = client.Get(path.c_str());
             // The supervisor thread may not listen yet.

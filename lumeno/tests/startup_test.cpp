@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <sstream>
+#include <thread>
 
+#include "axbuf/axframe_reader.h"
 #include "fake_ui_app.h"
 #include "lumeno_test_support.h"
+#include "test_support/unix_stream_listener.h"
+#include "tools/fixed_path.h"
 #include "tools/kv_store.h"
+#include "userapp/user_app_manager.h"
 
 namespace {
 
@@ -209,6 +215,39 @@ TEST(StartupTest, SigtermDuringTheSetupProgramEndsInOrder) {
 
 namespace {
 
+TEST(StartupTest, TheFrameReaderLogsWithTheProgramsSettings) {
+    write_config("[ui]\nsetup = false\n");
+    auto run = run_lumeno({"-d"}, bare_deps());
+    EXPECT_EQ(run.result, -1);
+    auto logger = AXFrameReader::instance().get_logger();
+    ASSERT_NE(logger, nullptr);
+    EXPECT_EQ(logger->name(), "AXFrameReader");
+    EXPECT_EQ(logger->level(), spdlog::level::debug);
+}
+
+// With the strip switched on and no SPI device, the supervisor's task tries a worker every other round;
+// each try takes and gives back a frame token, which the sleep socket shows.
+TEST(StartupTest, TheLedStripTaskRunsOnTheSupervisorThread) {
+    test_support::write_file(test_support::in_root("/dev/fb0"), "");
+    write_config("[ui]\nsetup = false\n[strip]\nstate = true\nhor = 4\nver = 2\nvalue = 50\n");
+    test_support::UnixStreamListener listener(tools::fixed_path("/run/kvm/kvm_sleep_sock"));
+    std::jthread stopper([&listener] {
+        listener.wait_for(4, std::chrono::seconds(3));
+        kill(getpid(), SIGTERM);
+    });
+    std::shared_ptr<FakeUiApp> app;
+    StartupDeps deps{HardwareInfo::from_line(""),
+                     {},
+                     fake_factory(app, {.result = 5, .wait_for_stop = true, .ask_api = false}, {})};
+    auto run = run_lumeno({"-d"}, deps);
+    EXPECT_EQ(run.result, 5);
+    auto bytes = listener.connections();
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes[0], "\x03");
+    EXPECT_EQ(bytes[1], "\x02");
+    EXPECT_THAT(run.out, HasSubstr("Server thread terminated successfully"));
+}
+
 TEST(StartupTest, AnApplicationThatThrowsStillStopsInOrder) {
     test_support::write_file(test_support::in_root("/dev/fb0"), "");
     write_config("[ui]\nsetup = false\n");
@@ -220,6 +259,24 @@ TEST(StartupTest, AnApplicationThatThrowsStillStopsInOrder) {
     EXPECT_THAT(run.out, HasSubstr("[main] [error] ui app failed: display gone"));
     EXPECT_THAT(run.out, HasSubstr("Server thread terminated successfully"));
     EXPECT_EQ(KVStore::instance().get_string("need_exit"), "true");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupTest, TheLvglAppBringsTheUserAppCatalogue) {
+    test_support::write_file(test_support::in_root("/dev/fb0"), "");
+    std::filesystem::create_directories(test_support::in_root("/dev/shm/corvane"));
+    write_config("[ui]\nsetup = false\n");
+    std::shared_ptr<FakeUiApp> app;
+    StartupDeps deps{HardwareInfo::from_line(""), {}, fake_factory(app, {.ask_api = false}, {})};
+    EXPECT_TRUE(UserAppManager::instance().merge_with_local({{"clock", {}}}).empty());
+    auto run = run_lumeno({"-d"}, deps);
+    ASSERT_EQ(run.result, 0) << run.out;
+    // Only an initialised catalogue merges the installed apps.
+    EXPECT_EQ(UserAppManager::instance().merge_with_local({{"clock", {}}}).size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(test_support::in_root("/dev/shm/corvane/ui")));
 }
 
 }  // namespace

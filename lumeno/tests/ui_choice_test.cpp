@@ -81,9 +81,10 @@ TEST(UiChoiceTest, ChoosesTheFirstApplicationThatStarts) {
             case Chosen::oled:
                 EXPECT_EQ(run.result, 11) << c.name;
                 EXPECT_EQ(oled->need_exit_at_run, "false") << c.name;
-                EXPECT_EQ(oled->api_status,
-                          (std::map<std::string, int>{
-                              {"ui", 200}, {"wifi", 200}, {"lvtime", 404}, {"ledstrip", 404}}))
+                EXPECT_EQ(
+                    oled->api_status,
+                    (std::map<std::string, int>{
+                        {"ui", 200}, {"wifi", 200}, {"lvtime", 404}, {"usbscreen", 200}, {"ledstrip", 200}}))
                     << c.name;
                 EXPECT_THAT(run.out, HasSubstr("try to load UIU8G2App")) << c.name;
                 break;
@@ -93,9 +94,10 @@ TEST(UiChoiceTest, ChoosesTheFirstApplicationThatStarts) {
                 EXPECT_THAT(lvgl->calls,
                             ElementsAre("logger debug console /dev/null", "probe", "init", "run"))
                     << c.name;
-                EXPECT_EQ(lvgl->api_status,
-                          (std::map<std::string, int>{
-                              {"ui", 200}, {"wifi", 200}, {"lvtime", 200}, {"ledstrip", 404}}))
+                EXPECT_EQ(
+                    lvgl->api_status,
+                    (std::map<std::string, int>{
+                        {"ui", 200}, {"wifi", 200}, {"lvtime", 200}, {"usbscreen", 200}, {"ledstrip", 200}}))
                     << c.name;
                 break;
         }
@@ -153,6 +155,24 @@ TEST(UiChoiceTest, TheChosenApplicationObservesTheMonitorsWhileItRuns) {
         EXPECT_EQ(app->server_type, "Vormand") << c.edition;
         EXPECT_EQ(app->key_reports.load() > 0, c.key_reports) << c.edition;
     }
+}
+
+TEST(UiChoiceTest, TheOledApplicationIsHandedTheWifiSubAppOfTheServices) {
+    std::shared_ptr<FakeUiApp> oled;
+    StartupDeps deps{HardwareInfo::from_line("Harl"), fake_factory(oled, starts, {}), {}};
+    auto run = run_lumeno({"-d"}, deps);
+    EXPECT_EQ(run.result, 11);
+    ASSERT_TRUE(oled && oled->context);
+    EXPECT_NE(oled->context->oled_wifi_app, nullptr);
+}
+
+TEST(UiChoiceTest, TheBuiltInOledApplicationNeedsADisplayOnTheBus) {
+    StartupDeps deps{HardwareInfo::from_line("Harl"), production_deps().oled_app, {}};
+    auto run = run_lumeno({"-d"}, deps);
+    EXPECT_EQ(run.result, -1);
+    EXPECT_THAT(run.out, HasSubstr("try to use UIU8G2App"));
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("try to load UIU8G2App")));
+    EXPECT_THAT(run.out, HasSubstr("could not find any ui app"));
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include "tools/fixed_path.h"
 #include "vidaxo/ax_modules.h"
 #include "vidaxo/ax_vin_data.h"
+#include "vidaxo/axera_util.h"
 #include "vidaxo/bridge_format.h"
 #include "vidaxo/capture_thread.h"
 #include "vidaxo/config_file.h"
 #include "vidaxo/crash_handler.h"
 #include "vidaxo/log_settings.h"
 #include "vidaxo/lt6911_thread.h"
+#include "vidaxo/lt6911_util.h"
 #include "vidaxo/process_objects.h"
 #include "vidaxo/raw_dump.h"
 #include "vidaxo/stop_signals.h"
@@ -77,7 +79,12 @@ int run_vidaxo(int argc, const char* const* argv, const Sleeper& sleep) {
     data->listen_fd.store(-1, std::memory_order_release);
     data->client_fd.store(-1, std::memory_order_release);
 
-    if (options->dump_raw) return run_raw_dump(sleep, log);
+    axera_util = std::make_unique<AxeraUtil>(format.width, format.height, format.fps);
+    axera_util->init(log_settings.level, log_settings.type, log_settings.file);
+    lt6911_util = std::make_unique<Lt6911Util>(tools::fixed_path(lt6911_default_dir));
+    lt6911_util->init(log_settings.level, log_settings.type, log_settings.file);
+
+    if (options->dump_raw) return run_raw_dump(sleep, log, *data);
 
     const std::string socket_path = tools::fixed_path(vin_socket_path);
     auto epoll = open_vin_socket(*data, socket_path, log);

@@ -1,7 +1,9 @@
 #include "appliance.h"
 
 #include <filesystem>
+#include <stdexcept>
 
+#include "ax_sim/control.h"
 #include "test_support/sandbox.h"
 
 namespace appliance {
@@ -9,6 +11,7 @@ namespace appliance {
 void prepare(std::string_view width, std::string_view height, std::string_view fps) {
     std::filesystem::create_directories(test_support::in_root("/etc"));
     std::filesystem::create_directories(test_support::in_root("/sys/module/ax_audio"));
+    if (!ax_sim::install_sensor_library()) throw std::runtime_error("cannot install the sensor module");
     if (!width.empty()) write_bridge(width, height, fps);
 }
 

@@ -9,7 +9,7 @@
 namespace SSH {
 
 bool Dev::is_enabled() {
-    return is_unit_active("ssh.service") || is_unit_active("ssh.socket");
+    return any_unit_active({"ssh.service", "ssh.socket"});
 }
 
 bool Dev::enable() {

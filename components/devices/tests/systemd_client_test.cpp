@@ -1,9 +1,13 @@
 #include "devices/systemd_client.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "test_dbus/fake_systemd_manager.h"
 #include "test_dbus/private_system_bus.h"
@@ -60,6 +64,44 @@ TEST_F(SystemdClientTest, AStalledManagerIsGivenUpAfterTheQueryTimeout) {
     auto begin = std::chrono::steady_clock::now();
     EXPECT_FALSE(is_unit_active("ssh.service"));
     EXPECT_LT(std::chrono::steady_clock::now() - begin, bus_query_timeout + 1s);
+}
+
+TEST_F(SystemdClientTest, ASilentManagerHoldsAJobOnlyForItsTimeout) {
+    manager.set_stalled(true);
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_LT(start_unit("ssh.socket"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2 * bus_job_timeout + 1s);
+}
+
+TEST_F(SystemdClientTest, ASilentManagerCostsAQueryOfSeveralUnitsOneTimeout) {
+    manager.set_unit_state("ssh.socket", "active");
+    manager.set_stalled(true);
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(any_unit_active({"ssh.service", "ssh.socket"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, bus_query_timeout + 300ms);
+    manager.set_stalled(false);
+    EXPECT_TRUE(any_unit_active({"ssh.service", "ssh.socket"}));
+}
+
+// The bus socket still accepts connections while no daemon serves it (systemd holds it for a daemon
+// that was stopped): the connection is never authenticated.
+TEST(SystemdClientWithSilentBus, GivesUpWithinTheTimeouts) {
+    std::string path = "/run/silent_bus_socket";
+    int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 16), 0);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
+
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(is_unit_active("ssh.socket"));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, bus_query_timeout + 300ms);
+    begin = std::chrono::steady_clock::now();
+    EXPECT_LT(stop_unit("ssh.socket"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2 * bus_job_timeout + 1s);
+    close(listener);
 }
 
 TEST(SystemdClientWithoutBus, AnswersFailureAtOnce) {

@@ -30,7 +30,7 @@ class StateHandler : public IHttpHandler {
 struct Server {
     Server() {
         registry.add(std::make_shared<StateHandler>());
-        server.start(0);
+        server.start(65501);
     }
     HttpHandlerRegistry registry;
     LocalHttpServer server{registry,

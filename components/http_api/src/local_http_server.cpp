@@ -1,17 +1,46 @@
 #include "http_api/local_http_server.h"
 
+#include <arpa/inet.h>
+
 #include <chrono>
 
+#include "connection_shutdown.h"
 #include "http_api/api_routes.h"
 
 namespace {
+
 constexpr const char* host = "127.0.0.1";
+constexpr const char* json_type = "application/json";
+
+// Refuses a body that could not be held in memory before a byte of it is read.
+httplib::Server::HandlerResponse refuse_large_body(const httplib::Request& request,
+                                                   httplib::Response& response) {
+    const char* refusal = nullptr;
+    if (request.has_header("Transfer-Encoding")) {
+        response.status = 411;
+        refusal = R"({"error": "length required"})";
+    } else if (request.get_header_value<uint64_t>("Content-Length") > LocalHttpServer::kMaxBodyBytes) {
+        response.status = 413;
+        refusal = R"({"error": "request too large"})";
+    } else {
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+    // The body is never read: the connection cannot carry another request.
+    response.set_header("Connection", "close");
+    response.set_content(refusal, json_type);
+    return httplib::Server::HandlerResponse::Handled;
 }
+
+}  // namespace
 
 LocalHttpServer::LocalHttpServer(const HttpHandlerRegistry& registry, std::shared_ptr<spdlog::logger> logger)
     : logger_(std::move(logger)) {
     // A reply goes out in more than one write; without this, loopback answers wait for a delayed ack.
     server_.set_tcp_nodelay(true);
+    server_.set_read_timeout(1);
+    server_.set_write_timeout(1);
+    server_.set_keep_alive_timeout(1);
+    server_.set_pre_routing_handler(refuse_large_body);
     register_api_routes(server_, registry, logger_);
 }
 
@@ -21,17 +50,11 @@ LocalHttpServer::~LocalHttpServer() {
 
 bool LocalHttpServer::start(int port) {
     logger_->debug("Starting HTTP server on {}:{}", host, port);
-    int bound = -1;
-    if (port == 0) {
-        bound = server_.bind_to_any_port(host);
-    } else if (port > 0 && port <= 65535 && server_.bind_to_port(host, port)) {
-        bound = port;
-    }
-    if (bound <= 0) {
+    if (port <= 0 || port > 65535 || !server_.bind_to_port(host, port)) {
         logger_->debug("HTTP server stopped");
         return false;
     }
-    port_ = bound;
+    port_ = port;
     listener_ = std::thread([this] {
         server_.listen_after_bind();
         listener_done_ = true;
@@ -45,5 +68,8 @@ void LocalHttpServer::stop() {
     while (!server_.is_running() && !listener_done_)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_.stop();
+    // The listener waits for every connection's thread; a client that trickles its request or keeps an
+    // idle connection must not hold the stop.
+    shut_down_accepted_connections(inet_addr(host), port_);
     listener_.join();
 }

@@ -52,7 +52,7 @@ class ApiRoutesTest : public testing::Test {
                                                   std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
         logger->set_level(spdlog::level::debug);
         server = std::make_unique<LocalHttpServer>(registry, logger);
-        ASSERT_TRUE(server->start(0));
+        ASSERT_TRUE(server->start(65501));
         client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
     }
     void TearDown() override { server->stop(); }
@@ -146,7 +146,7 @@ TEST_F(ApiRoutesTest, ListensOnLoopbackOnly) {
 TEST(LocalHttpServerTest, APortOutOfRangeIsNotBound) {
     HttpHandlerRegistry registry;
     auto logger = std::make_shared<spdlog::logger>("http_server_thread");
-    for (int port : {-1, 65536, 65501 + 65536}) {
+    for (int port : {-1, 0, 65536, 65501 + 65536}) {
         LocalHttpServer server(registry, logger);
         EXPECT_FALSE(server.start(port)) << port;
         EXPECT_EQ(server.port(), 0);

@@ -1,18 +1,20 @@
 #include "tools/fixed_path.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace tools {
 namespace {
 
 const std::string& appliance_root() {
-    static const std::string root = [] {
+    // Never destroyed: exit-time destructors of process-wide objects still resolve paths.
+    static const std::string* root = [] {
         const char* value = std::getenv("VORMAND_ROOT");
         std::string text = value != nullptr ? value : "";
         while (text.size() > 1 && text.back() == '/') text.pop_back();
-        return text;
+        return new std::string(std::move(text));
     }();
-    return root;
+    return *root;
 }
 
 }  // namespace

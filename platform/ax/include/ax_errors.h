@@ -15,6 +15,6 @@
 #define AX_ERR_UNEXIST 0x07        // the object does not exist (not created, not configured, not linked)
 #define AX_ERR_NOT_PERM 0x08       // the object is not in a state that allows the operation
 #define AX_ERR_NOMEM 0x09          // the memory for pools or blocks cannot be had
-#define AX_ERR_BUSY 0x0A           // the shared media state could not be reached
+#define AX_ERR_BUSY 0x0A           // the shared media state could not be reached, or blocks are in use
 #define AX_ERR_TIMEOUT 0x0B        // no frame arrived within the time-out
 #define AX_ERR_NOBUF 0x0C          // no free block in the pool

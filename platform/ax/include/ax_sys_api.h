@@ -21,7 +21,7 @@ AX_S32 AX_SYS_UnLink(const AX_MOD_INFO_T* pSrc, const AX_MOD_INFO_T* pDest);
 AX_VOID* AX_SYS_Mmap(AX_U64 u64PhyAddr, AX_U32 u32Size);
 AX_S32 AX_SYS_Munmap(AX_VOID* pVirAddr, AX_U32 u32Size);
 
-// Resets the pool manager: every pool and block is gone afterwards.
+// Resets the pool manager: every pool and block is gone afterwards. Busy while a process holds a block.
 AX_S32 AX_POOL_Exit(AX_VOID);
 AX_S32 AX_POOL_SetConfig(const AX_POOL_FLOORPLAN_T* pPoolFloorPlan);
 // Creates the common pools of the plan.

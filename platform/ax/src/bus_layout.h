@@ -12,7 +12,7 @@
 namespace ax_sim::bus {
 
 inline constexpr uint64_t kMagic = 0x5355424158524f56ULL;
-inline constexpr uint32_t kVersion = 1;
+inline constexpr uint32_t kVersion = 2;
 inline constexpr uint64_t kPhysBase = 0x100000000ULL;
 inline constexpr uint64_t kHeaderBytes = 1 << 20;
 inline constexpr uint64_t kBlockAlign = 1 << 16;
@@ -66,7 +66,7 @@ struct Header {
     uint32_t pool_count;
     uint32_t block_count;
     uint32_t next_pool_id;
-    uint32_t no_signal;
+    int32_t no_signal_by;  // the process that cut the input signal, 0 while it is there
     uint64_t data_bytes;
     std::atomic<uint32_t> frame_event;  // futex word, raised by every published frame
     uint32_t reserved;

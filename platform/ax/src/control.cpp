@@ -102,7 +102,7 @@ void set_no_signal(bool on) {
     auto bus = Simulator::instance().bus();
     if (!bus) return;
     auto guard = bus->lock();
-    bus->header().no_signal = on ? 1 : 0;
+    bus->cut_signal(on);
 }
 
 std::vector<BlockInfo> blocks() {

@@ -92,7 +92,7 @@ bool FrameProducer::produce_one() {
     uint64_t phys = 0;
     {
         auto guard = bus_->lock();
-        if (header.no_signal != 0 || channel.enabled == 0) return false;
+        if (channel.enabled == 0 || bus_->signal_cut()) return false;
         index = bus_->find_free_block(chain.pool, 0);
         if (index < 0 || header.blocks[index].size < bytes) {
             header.frames_dropped += 1;

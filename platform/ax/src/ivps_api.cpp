@@ -212,8 +212,7 @@ AX_S32 AX_IVPS_ReleaseChnFrame(IVPS_GRP IvGrp, IVPS_CHN IvChn, const AX_VIDEO_FR
         if (IvGrp < 0 || IvGrp >= AX_IVPS_MAX_GRP || IvChn < 0 || IvChn >= AX_IVPS_MAX_CHN) {
             return ivps_error(AX_ERR_INVALID_ID);
         }
-        auto guard = core.bus->lock();
-        return core.bus->release(*ptFrame) ? AX_SUCCESS : ivps_error(AX_ERR_ILLEGAL_PARAM);
+        return core.release(*ptFrame) ? AX_SUCCESS : ivps_error(AX_ERR_ILLEGAL_PARAM);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -76,6 +77,10 @@ std::expected<bus::Header*, int> open_header(int fd) {
         return std::unexpected(EPROTO);
     }
     return header;
+}
+
+bool alive(pid_t pid) {
+    return kill(pid, 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
@@ -169,6 +174,15 @@ void MediaBus::wait_frame(uint32_t seen, int timeout_ms) {
             timeout_ms < 0 ? nullptr : &limit, nullptr, 0);
 }
 
+bool MediaBus::signal_cut() {
+    if (header_->no_signal_by != 0 && !alive(header_->no_signal_by)) header_->no_signal_by = 0;
+    return header_->no_signal_by != 0;
+}
+
+void MediaBus::cut_signal(bool cut) {
+    header_->no_signal_by = cut ? getpid() : 0;
+}
+
 int MediaBus::find_free_block(uint32_t pool, uint64_t min_size) {
     for (uint32_t p = 0; p < header_->pool_count; ++p) {
         const bus::Pool& candidate = header_->pools[p];
@@ -191,18 +205,33 @@ void MediaBus::describe_held(int index, AX_VIDEO_FRAME_T& frame) {
     frame.u32PrivateData[2] = kRecordTag;
 }
 
-bool MediaBus::release(const AX_VIDEO_FRAME_T& frame) {
-    if (frame.u32PrivateData[2] != kRecordTag) return false;
+std::optional<MediaBus::Extent> MediaBus::release(const AX_VIDEO_FRAME_T& frame) {
+    if (frame.u32PrivateData[2] != kRecordTag) return std::nullopt;
     uint32_t index = frame.u32PrivateData[0] - 1;
-    if (index >= header_->block_count) return false;
+    if (index >= header_->block_count) return std::nullopt;
     bus::Block& block = header_->blocks[index];
     if (block.generation != frame.u32PrivateData[1] || block.state != bus::BlockState::held ||
         bus::kPhysBase + block.offset != frame.u64PhyAddr[0]) {
-        return false;
+        return std::nullopt;
     }
     block.state = bus::BlockState::free;
     block.holder = 0;
-    return true;
+    return Extent{bus::kPhysBase + block.offset, block.size};
+}
+
+bool MediaBus::blocks_in_use() {
+    bool in_use = false;
+    for (uint32_t b = 0; b < header_->block_count; ++b) {
+        bus::Block& block = header_->blocks[b];
+        if (block.state != bus::BlockState::held && block.state != bus::BlockState::filling) continue;
+        if (alive(block.holder)) {
+            in_use = true;
+        } else {
+            block.state = bus::BlockState::free;
+            block.holder = 0;
+        }
+    }
+    return in_use;
 }
 
 void MediaBus::reset_pools() {

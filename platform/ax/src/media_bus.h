@@ -4,6 +4,7 @@
 #include <expected>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "ax_video_frame.h"
@@ -21,6 +22,12 @@ class MediaBus {
     MediaBus(const MediaBus&) = delete;
     MediaBus& operator=(const MediaBus&) = delete;
     ~MediaBus();
+
+    // A range of the block area, by physical address.
+    struct Extent {
+        uint64_t phys;
+        uint64_t size;
+    };
 
     class Lock {
       public:
@@ -50,12 +57,20 @@ class MediaBus {
     // Waits until the frame event differs from seen or the time-out (ms) has passed.
     void wait_frame(uint32_t seen, int timeout_ms);
 
+    // The input signal; the caller holds the lock. It stays cut while the process that cut it lives and
+    // is attached, or until it is given back.
+    bool signal_cut();
+    void cut_signal(bool cut);
+
     // Block operations; the caller holds the lock.
     // A free block of the pool (any common pool of at least min_size when pool is AX_INVALID_POOLID).
     int find_free_block(uint32_t pool, uint64_t min_size);
     void describe_held(int index, AX_VIDEO_FRAME_T& frame);
-    // Frees the block a frame record describes; false for a record of no held block.
-    bool release(const AX_VIDEO_FRAME_T& frame);
+    // Frees the block a frame record describes and answers where it lies; nothing for a record of no
+    // held block.
+    std::optional<Extent> release(const AX_VIDEO_FRAME_T& frame);
+    // Whether a live process holds or fills a block; blocks of processes that have ended are freed.
+    bool blocks_in_use();
     // Clears every pool and block and starts a new generation.
     void reset_pools();
 

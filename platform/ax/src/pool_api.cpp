@@ -57,6 +57,8 @@ AX_S32 AX_POOL_Exit(AX_VOID) {
     return Simulator::instance().call("AX_POOL_Exit", {}, {}, [](Core& core) {
         if (!core.bus) return pool_error(AX_ERR_NOT_INIT);
         auto guard = core.bus->lock();
+        // A block a consumer still holds would be handed out again under it.
+        if (core.bus->blocks_in_use()) return pool_error(AX_ERR_BUSY);
         core.bus->reset_pools();
         core.state.plan.reset();
         return AX_SUCCESS;

@@ -93,7 +93,7 @@ int32_t Simulator::get_ivps_frame(int group, int channel, AX_VIDEO_FRAME_T* fram
             bus::Channel& slot = header.channels[group][channel];
             if (slot.enabled == 0) {
                 answer = AX_DEF_ERR(AX_ID_IVPS, AX_ERR_UNEXIST);
-            } else if (header.no_signal == 0 && slot.ready_block >= 0) {
+            } else if (slot.ready_block >= 0 && !bus->signal_cut()) {
                 bus::Block& block = header.blocks[slot.ready_block];
                 block.state = bus::BlockState::held;
                 block.holder = getpid();
@@ -153,7 +153,7 @@ std::optional<int32_t> Simulator::take_vin_frame(int pipe, int channel, AX_IMG_I
     }
     {
         auto bus_guard = core.bus->lock();
-        if (core.bus->header().no_signal != 0) return std::nullopt;
+        if (core.bus->signal_cut()) return std::nullopt;
     }
     if (!core.state.vin_streaming(pipe, channel)) return std::nullopt;
 
@@ -198,49 +198,29 @@ void* Simulator::map(uint64_t phys, uint32_t size) {
     call("AX_SYS_Mmap", {static_cast<int64_t>(phys), size}, {}, [&](Core& core) {
         if (!core.bus) return AX_DEF_ERR(AX_ID_SYS, AX_ERR_NOT_INIT);
         if (!core.bus->covers(phys, size)) return AX_DEF_ERR(AX_ID_SYS, AX_ERR_ILLEGAL_PARAM);
-        auto key = std::make_pair(phys, size);
-        auto found = mappings_.find(key);
-        if (found == mappings_.end()) {
-            void* made = core.bus->map(phys, size);
-            if (made == nullptr) return AX_DEF_ERR(AX_ID_SYS, AX_ERR_ILLEGAL_PARAM);
-            found = mappings_.emplace(key, Mapping{made, 0, 0}).first;
-        }
-        found->second.uses += 1;
-        found->second.last_use = ++mapping_clock_;
-        address = found->second.address;
-        drop_unused_mappings();
-        return AX_SUCCESS;
+        address = core.mappings.lend(*core.bus, phys, size);
+        return address != nullptr ? AX_SUCCESS : AX_DEF_ERR(AX_ID_SYS, AX_ERR_ILLEGAL_PARAM);
     });
     return address;
 }
 
 int32_t Simulator::unmap(void* address, uint32_t size) {
     return call("AX_SYS_Munmap", {static_cast<int64_t>(reinterpret_cast<uintptr_t>(address)), size}, {},
-                [&](Core&) {
-                    // Only what AX_SYS_Mmap handed out is taken back: nothing else of the process.
-                    for (auto& [key, mapping] : mappings_) {
-                        if (mapping.address != address || mapping.uses == 0) continue;
-                        mapping.uses -= 1;
-                        drop_unused_mappings();
-                        return AX_SUCCESS;
-                    }
-                    return AX_DEF_ERR(AX_ID_SYS, AX_ERR_ILLEGAL_PARAM);
+                [&](Core& core) {
+                    // Only what AX_SYS_Mmap lent is taken back: nothing else of the process.
+                    return core.mappings.give_back(address) ? AX_SUCCESS
+                                                            : AX_DEF_ERR(AX_ID_SYS, AX_ERR_ILLEGAL_PARAM);
                 });
 }
 
-void Simulator::drop_unused_mappings() {
-    while (mappings_.size() > kKeptMappings) {
-        auto oldest = mappings_.end();
-        for (auto it = mappings_.begin(); it != mappings_.end(); ++it) {
-            if (it->second.uses == 0 &&
-                (oldest == mappings_.end() || it->second.last_use < oldest->second.last_use)) {
-                oldest = it;
-            }
-        }
-        if (oldest == mappings_.end()) return;
-        MediaBus::unmap(oldest->second.address, oldest->first.second);
-        mappings_.erase(oldest);
+bool Simulator::Core::release(const AX_VIDEO_FRAME_T& frame) {
+    std::optional<MediaBus::Extent> block;
+    {
+        auto guard = bus->lock();
+        block = bus->release(frame);
     }
+    if (block) mappings.revoke(*block);
+    return block.has_value();
 }
 
 std::vector<Call> Simulator::journal() {

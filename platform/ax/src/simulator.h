@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,6 +12,7 @@
 
 #include "call_journal.h"
 #include "fault_table.h"
+#include "frame_mappings.h"
 #include "frame_producer.h"
 #include "media_bus.h"
 #include "pipeline_state.h"
@@ -26,6 +26,9 @@ class Simulator {
     struct Core {
         PipelineState state;
         std::shared_ptr<MediaBus> bus;  // set between AX_SYS_Init and AX_SYS_Deinit
+        FrameMappings mappings;
+        // Gives the block a frame record describes back to its pool; false for a record of no held block.
+        bool release(const AX_VIDEO_FRAME_T& frame);
     };
     using Body = std::function<int32_t(Core&)>;
 
@@ -74,18 +77,6 @@ class Simulator {
     FaultTable faults_;
     CallJournal journal_;
     FrameProducer producer_;
-    // Mappings of frame memory stay made after AX_SYS_Munmap and serve the next AX_SYS_Mmap of the
-    // same range: unmapping costs every CPU a TLB flush, and a frame reader maps the same few blocks
-    // 30 times a second. The block area never shrinks, so a kept mapping stays valid.
-    struct Mapping {
-        void* address;
-        unsigned uses;
-        uint64_t last_use;
-    };
-    static constexpr size_t kKeptMappings = 16;
-    void drop_unused_mappings();
-    std::map<std::pair<uint64_t, uint32_t>, Mapping> mappings_;
-    uint64_t mapping_clock_ = 0;
     std::string bus_name_;
     bool no_signal_at_start_ = false;
 };

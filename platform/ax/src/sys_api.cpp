@@ -57,7 +57,7 @@ AX_S32 AX_SYS_Init(AX_VOID) {
         core.bus = *bus;
         if (simulator.no_signal_at_start()) {
             auto guard = core.bus->lock();
-            core.bus->header().no_signal = 1;
+            core.bus->cut_signal(true);
         }
         return AX_SUCCESS;
     });
@@ -67,10 +67,11 @@ AX_S32 AX_SYS_Deinit(AX_VOID) {
     return Simulator::instance().call("AX_SYS_Deinit", {}, {}, [](Core& core) {
         if (!core.bus) return sys_error(AX_ERR_NOT_INIT);
         {
-            // What this process published or held ends with it.
+            // What this process published, held or cut ends with it.
             auto guard = core.bus->lock();
             auto& header = core.bus->header();
             int32_t self = getpid();
+            if (header.no_signal_by == self) core.bus->cut_signal(false);
             for (auto& group : header.channels) {
                 for (auto& channel : group) {
                     if (channel.owner != self) continue;
@@ -89,6 +90,7 @@ AX_S32 AX_SYS_Deinit(AX_VOID) {
             }
         }
         core.state = ax_sim::PipelineState{};
+        core.mappings.clear();
         core.bus.reset();
         return AX_SUCCESS;
     });

@@ -263,8 +263,7 @@ AX_S32 AX_VIN_ReleaseYuvFrame(AX_U8 nPipeId, AX_U8 nChnId, const AX_IMG_INFO_T* 
     return Simulator::instance().call("AX_VIN_ReleaseYuvFrame", {nPipeId, nChnId}, {}, [&](Core& core) {
         if (!ready(core)) return vin_error(AX_ERR_NOT_INIT);
         if (pImgInfo == nullptr) return vin_error(AX_ERR_NULL_PTR);
-        auto guard = core.bus->lock();
-        return core.bus->release(pImgInfo->tFrameInfo) ? AX_SUCCESS : vin_error(AX_ERR_ILLEGAL_PARAM);
+        return core.release(pImgInfo->tFrameInfo) ? AX_SUCCESS : vin_error(AX_ERR_ILLEGAL_PARAM);
     });
 }
 

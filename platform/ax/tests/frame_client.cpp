@@ -4,7 +4,11 @@
 //   hold NAME        takes one frame into the 232-byte shared-memory record NAME, prints "held <seq>" and
 //                    waits to be killed
 //   release NAME     releases the frame that record NAME describes and prints "released 0x<result>"
+//   touch WHEN       takes one frame, maps it, prints "mapped", gives it back (WHEN "after-unmap": unmaps
+//                    and releases it; "after-release": only releases it), then reads its first byte and
+//                    prints "read <byte>", which a sound library never lets it do
 //   init             calls AX_SYS_Init twice and prints both results
+//   idle             calls AX_SYS_Init, prints "idle" and waits to be killed
 //   abandon-lock     exits while holding the bus lock
 //   deinit-at-exit   returns from main and calls AX_SYS_Deinit from an exit-time destructor, printing
 //                    "deinit at exit 0x<result>"
@@ -42,6 +46,18 @@ AX_VIDEO_FRAME_T* open_record(const char* name) {
     void* map = mmap(nullptr, sizeof(AX_VIDEO_FRAME_T), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
     return map == MAP_FAILED ? nullptr : static_cast<AX_VIDEO_FRAME_T*>(map);
+}
+
+int touch(std::string_view when) {
+    AX_VIDEO_FRAME_T frame{};
+    if (AX_IVPS_GetChnFrame(0, 0, &frame, 1000) != 0) return 5;
+    auto* pixels = static_cast<volatile uint8_t*>(AX_SYS_Mmap(frame.u64PhyAddr[0], frame.u32FrameSize));
+    if (pixels == nullptr) return 6;
+    std::printf("mapped %u\n", static_cast<unsigned>(pixels[0]));
+    if (when == "after-unmap") AX_SYS_Munmap(const_cast<uint8_t*>(pixels), frame.u32FrameSize);
+    AX_IVPS_ReleaseChnFrame(0, 0, &frame);
+    std::printf("read %u\n", static_cast<unsigned>(pixels[0]));
+    return 0;
 }
 
 int receive(int count) {
@@ -86,6 +102,11 @@ int main(int argc, char** argv) {
     }
     if (AX_SYS_Init() != 0) return 3;
     if (mode == "receive" && argc == 3) return receive(std::atoi(argv[2]));
+    if (mode == "touch" && argc == 3) return touch(argv[2]);
+    if (mode == "idle") {
+        std::printf("idle\n");
+        for (;;) pause();
+    }
     if (mode == "deinit-at-exit") {
         released_at_exit.armed = true;
         return 0;

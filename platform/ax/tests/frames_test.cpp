@@ -75,6 +75,33 @@ TEST_F(Frames, OutputFrameCarriesThePatternAndTheLatestFrameWins) {
     EXPECT_NE(AX_IVPS_ReleaseChnFrame(0, 0, &frame), 0);  // nothing is released twice
 }
 
+TEST_F(Frames, AMappingIsGivenBackOnceAndTheSameRangeMapsAgain) {
+    ASSERT_TRUE(ax_sim::produce_frame());
+    AX_VIDEO_FRAME_T frame{};
+    ASSERT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 5), 0);
+    void* first = AX_SYS_Mmap(frame.u64PhyAddr[0], frame.u32FrameSize);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(AX_SYS_Munmap(first, frame.u32FrameSize), 0);
+    EXPECT_NE(AX_SYS_Munmap(first, frame.u32FrameSize), 0);
+    int elsewhere = 0;
+    EXPECT_NE(AX_SYS_Munmap(&elsewhere, sizeof(elsewhere)), 0);
+
+    auto copy = copy_and_release(frame);
+    EXPECT_TRUE(ax_sim::decode_rgb565(copy.data(), copy.size(), 320, 172, 320));
+}
+
+TEST_F(Frames, PoolsStayWhileThisProcessHoldsABlock) {
+    ASSERT_TRUE(ax_sim::produce_frame());
+    AX_VIDEO_FRAME_T frame{};
+    ASSERT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 5), 0);
+    ASSERT_EQ(ax_sim::tear_down_pipeline(false), 0);
+    ASSERT_EQ(AX_VIN_Deinit(), 0);
+    EXPECT_EQ(AX_POOL_Exit(), AX_DEF_ERR(AX_ID_POOL, AX_ERR_BUSY));
+    EXPECT_EQ(AX_IVPS_ReleaseChnFrame(0, 0, &frame), 0);
+    EXPECT_EQ(AX_POOL_Exit(), 0);
+    EXPECT_TRUE(ax_sim::blocks().empty());
+}
+
 TEST_F(Frames, WithoutAFrameTheGetTimesOut) {
     AX_VIDEO_FRAME_T frame{};
     auto start = std::chrono::steady_clock::now();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "ax_ivps_api.h"
 #include "ax_sim/control.h"
 #include "ax_sys_api.h"
+#include "ax_vin_api.h"
 #include "test_support/sandbox.h"
 
 extern char** environ;
@@ -176,13 +178,62 @@ TEST(Processes, EnvironmentInjectsFaultsAndJournalsCalls) {
     EXPECT_EQ(test_support::read_file(journal), "AX_SYS_Init = 0x80020009\nAX_SYS_Init = 0x0\n");
 }
 
-TEST(Processes, NoSignalFromTheEnvironmentReachesEveryProcess) {
+TEST(Processes, NoSignalFromTheEnvironmentLastsAsLongAsThatProcess) {
+    ax_sim::pause_producer(true);
     ASSERT_EQ(ax_sim::bring_up_pipeline({1280, 720, 60}), 0);
-    Client client({"init"}, {"AX_SIM_NO_SIGNAL=1"});
-    EXPECT_EQ(client.line(), "init 0x0 0x0");
-    EXPECT_EQ(client.wait(), 0);
     AX_VIDEO_FRAME_T frame{};
-    EXPECT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 100), AX_DEF_ERR(AX_ID_IVPS, AX_ERR_TIMEOUT));
+    {
+        Client cutter({"idle"}, {"AX_SIM_NO_SIGNAL=1"});
+        ASSERT_EQ(cutter.line(), "idle");
+        EXPECT_FALSE(ax_sim::produce_frame());
+        EXPECT_EQ(AX_IVPS_GetChnFrame(0, 0, &frame, 20), AX_DEF_ERR(AX_ID_IVPS, AX_ERR_TIMEOUT));
+    }
+    ASSERT_TRUE(ax_sim::produce_frame());
+    Client reader({"receive", "1"});
+    EXPECT_EQ(reader.line().rfind("frame ", 0), 0u);
+    EXPECT_EQ(reader.wait(), 0);
 }
+
+TEST(Processes, PoolsStayWhileAConsumerHoldsABlock) {
+    ax_sim::pause_producer(true);
+    ASSERT_EQ(ax_sim::bring_up_pipeline({1920, 1080, 60}), 0);
+    ASSERT_TRUE(ax_sim::produce_frame());
+    Client holder({"hold", "/held_frame"});
+    ASSERT_EQ(holder.line(), "held 0");
+    ASSERT_EQ(ax_sim::tear_down_pipeline(false), 0);
+    ASSERT_EQ(AX_VIN_Deinit(), 0);
+    size_t blocks = ax_sim::blocks().size();
+
+    EXPECT_EQ(AX_POOL_Exit(), AX_DEF_ERR(AX_ID_POOL, AX_ERR_BUSY));
+    EXPECT_EQ(ax_sim::blocks().size(), blocks);
+    EXPECT_EQ(count(ax_sim::BlockState::held), 1);
+
+    holder.kill_now();  // the block of a process that has ended goes with the pools
+    EXPECT_EQ(AX_POOL_Exit(), 0);
+    EXPECT_TRUE(ax_sim::blocks().empty());
+}
+
+// Whichever way a reader gave its frame back, touching it afterwards faults (the reader's sanitizer
+// report of the fault is expected).
+class FrameGivenBack : public testing::TestWithParam<const char*> {};
+
+TEST_P(FrameGivenBack, CannotBeReadAnyMore) {
+    ax_sim::pause_producer(true);
+    ASSERT_EQ(ax_sim::bring_up_pipeline({1920, 1080, 60}), 0);
+    ASSERT_TRUE(ax_sim::produce_frame());
+    Client reader({"touch", GetParam()});
+    EXPECT_EQ(reader.line().rfind("mapped ", 0), 0u);
+    EXPECT_EQ(reader.line(), "");
+    int status = reader.wait();
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(count(ax_sim::BlockState::held), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Processes, FrameGivenBack, testing::Values("after-unmap", "after-release"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace vidaxo {
 
@@ -13,6 +14,10 @@ struct _ax_vin_data_t {
     int32_t fps = 0;
     std::atomic<int32_t> listen_fd{0};
     std::atomic<int32_t> client_fd{0};
+    // Held while client_fd is sent on or replaced and closed, so no notice goes to a reused descriptor.
+    std::mutex client_lock;
+    // Held by a rebuild and by the final teardown, which therefore never overlap.
+    std::mutex pipeline_lock;
 };
 
 }  // namespace vidaxo

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 // Starting, stopping and querying systemd units through the manager on the system bus (sd-bus). No
-// state: each call takes a reference to the calling thread's default system-bus connection and drops it
-// at the end. Any thread may call; unit names are fixed texts of this program.
+// state: each operation opens a connection of its own and closes it at the end, and never waits longer
+// than its time-out, the connection's set-up included, whatever the bus daemon or the manager do. Any
+// thread may call; unit names are fixed texts of this program.
 
 struct sd_bus;
 
@@ -15,10 +17,12 @@ struct SystemBusUnref {
 };
 using SystemBus = std::unique_ptr<sd_bus, SystemBusUnref>;
 
-// Queries run on the UI thread, so a stalled bus may hold them only this long.
+// Queries run on the UI thread, so a stalled bus may hold one only this long, all its calls together.
 inline constexpr std::chrono::milliseconds bus_query_timeout{500};
+// Each enable, disable, start or stop, on a worker thread.
+inline constexpr std::chrono::milliseconds bus_job_timeout{3000};
 
-// The calling thread's default system bus, or none when it cannot be reached.
+// A new connection to the system bus (being set up), or none when it cannot be reached.
 SystemBus open_system_bus();
 
 // EnableUnitFiles([unit], runtime false, force true) or DisableUnitFiles([unit], runtime false); the
@@ -38,3 +42,5 @@ int stop_unit(const std::string& unit);
 // Whether the unit is loaded and its ActiveState is "active". Every failure (no bus, unit not loaded,
 // no answer within bus_query_timeout) answers false.
 bool is_unit_active(const std::string& unit);
+// Whether any of the units is active, asked in order within one bus_query_timeout.
+bool any_unit_active(std::initializer_list<const char*> units);

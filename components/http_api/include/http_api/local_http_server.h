@@ -11,20 +11,26 @@
 
 // The local HTTP API on 127.0.0.1: the routes of register_api_routes, a listener thread that accepts
 // connections and the library's pool of max(8, cores - 1) threads on which every handler runs.
+// No client holds a thread for long: a read or write waits at most a second, an idle connection is
+// closed after a second, and a request body is at most kMaxBodyBytes long (a longer one is answered
+// 413 {"error": "request too large"}, one of unstated length 411 {"error": "length required"}).
 class LocalHttpServer {
   public:
+    static constexpr size_t kMaxBodyBytes = 64 * 1024;
+
     LocalHttpServer(const HttpHandlerRegistry& registry, std::shared_ptr<spdlog::logger> logger);
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
     ~LocalHttpServer();
 
-    // Binds 127.0.0.1:port (0: any free port) and starts the listener thread. False when the port is out of
-    // range or cannot be bound: the program then goes on without the local API.
+    // Binds 127.0.0.1:port and starts the listener thread. False when the port is out of range (1 to
+    // 65535) or cannot be bound: the program then goes on without the local API.
     bool start(int port);
     // The bound port, 0 before a successful start.
     int port() const { return port_; }
-    // Stops serving and joins the listener. Safe at any time after start, also at once: it first waits
-    // until the listener really listens (or has given up), as a stop before that would be lost.
+    // Stops serving, ends the open connections and joins the listener, whatever the clients do. Safe at
+    // any time after start, also at once: it first waits until the listener really listens (or has given
+    // up), as a stop before that would be lost.
     void stop();
 
   private:

@@ -8,7 +8,8 @@
 //   AX_SIM_FAULTS     injected failures, "AX_POOL_Exit=0x80030007@1,AX_VIN_Init=0x80110005" (no "@n":
 //                     every call; "@n": the nth call only)
 //   AX_SIM_JOURNAL    file to which every call is appended as a line "name args [record hex] = 0xRESULT"
-//   AX_SIM_NO_SIGNAL  "1": the input has no signal from AX_SYS_Init on
+//   AX_SIM_NO_SIGNAL  "1": this process cuts the input signal at its AX_SYS_Init; every process on the bus
+//                     sees no signal until this one calls AX_SYS_Deinit or ends
 
 #include <sys/types.h>
 
@@ -38,7 +39,8 @@ void inject_fault(std::string_view call, int32_t code, unsigned nth = 1);
 void inject_fault_always(std::string_view call, int32_t code);
 void clear_faults();
 
-// "No signal": no frame reaches IVPS or VIN; for every process on the bus. Needs AX_SYS_Init.
+// "No signal": no frame reaches IVPS or VIN, for every process on the bus, until a process gives the
+// signal back or the process that cut it calls AX_SYS_Deinit or ends. Needs AX_SYS_Init.
 void set_no_signal(bool on);
 
 enum class BlockState { free, filling, ready, held };

@@ -1,0 +1,146 @@
+#include "http_api/local_http_server.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kPort = 65501;
+
+class EchoHandler : public IHttpHandler {
+  public:
+    nlohmann::json get() override { return {{"on", true}}; }
+    std::expected<void, std::string> set(const nlohmann::json&) override { return {}; }
+    std::string name() override { return "echo"; }
+};
+
+// A client on a bare socket, which can write a request as slowly as it likes.
+class RawClient {
+  public:
+    RawClient() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(kPort);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+    ~RawClient() { close(fd_); }
+
+    bool connected() const { return connected_; }
+    bool send_text(const std::string& text) {
+        return send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    }
+    // The reply's status line, or empty when the server closed without one.
+    std::string status_line() {
+        std::string reply;
+        char buffer[512];
+        while (reply.find("\r\n") == std::string::npos) {
+            ssize_t n = recv(fd_, buffer, sizeof(buffer), 0);
+            if (n <= 0) break;
+            reply.append(buffer, static_cast<size_t>(n));
+        }
+        return reply.substr(0, reply.find("\r\n"));
+    }
+
+  private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+class LocalHttpServerLimits : public testing::Test {
+  protected:
+    void SetUp() override {
+        registry.add(std::make_shared<EchoHandler>());
+        ASSERT_TRUE(server.start(kPort));
+    }
+    // How long a stop takes.
+    std::chrono::steady_clock::duration stop_time() {
+        auto begin = std::chrono::steady_clock::now();
+        server.stop();
+        return std::chrono::steady_clock::now() - begin;
+    }
+
+    HttpHandlerRegistry registry;
+    LocalHttpServer server{registry, std::make_shared<spdlog::logger>("http_server_thread")};
+};
+
+TEST_F(LocalHttpServerLimits, AStopDoesNotWaitForAClientThatTricklesItsBody) {
+    RawClient client;
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send_text("POST /api/echo/set HTTP/1.1\r\nHost: x\r\nContent-Length: 200\r\n\r\n{"));
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        for (int i = 0; i < 100 && trickling && client.send_text(" "); ++i)
+            std::this_thread::sleep_for(100ms);
+    });
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LT(stop_time(), 1500ms);
+    trickling = false;
+    trickle.join();
+}
+
+TEST_F(LocalHttpServerLimits, AStopDoesNotWaitForAnIdleKeptAliveConnection) {
+    httplib::Client client("127.0.0.1", kPort);
+    client.set_keep_alive(true);
+    auto reply = client.Get("/api/echo/get");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_LT(stop_time(), 500ms);
+}
+
+TEST_F(LocalHttpServerLimits, AStopDoesNotWaitForAClientThatNeverEndsItsHeaders) {
+    RawClient client;
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send_text("GET /api/echo/get HTTP/1.1\r\n"));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_LT(stop_time(), 500ms);
+}
+
+TEST_F(LocalHttpServerLimits, BodiesAreLimitedBeforeTheyAreRead) {
+    httplib::Client client("127.0.0.1", kPort);
+    struct Case {
+        size_t bytes;
+        int status;
+    } cases[] = {{LocalHttpServer::kMaxBodyBytes, 200}, {LocalHttpServer::kMaxBodyBytes + 1, 413}};
+    for (const auto& c : cases) {
+        std::string body = "\"" + std::string(c.bytes - 2, 'a') + "\"";
+        auto reply = client.Post("/api/echo/set", body, "application/json");
+        ASSERT_TRUE(reply) << c.bytes;
+        EXPECT_EQ(reply->status, c.status) << c.bytes;
+        if (c.status == 413) {
+            EXPECT_EQ(reply->body, R"({"error": "request too large"})");
+        }
+    }
+}
+
+TEST_F(LocalHttpServerLimits, AHugeDeclaredBodyIsRefusedAtOnce) {
+    RawClient client;
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(
+        client.send_text("POST /api/echo/set HTTP/1.1\r\nHost: x\r\nContent-Length: 1073741824\r\n\r\n"));
+    EXPECT_EQ(client.status_line(), "HTTP/1.1 413 Payload Too Large");
+}
+
+TEST_F(LocalHttpServerLimits, ABodyOfUnstatedLengthIsRefused) {
+    RawClient client;
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(
+        client.send_text("POST /api/echo/set HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                         "4\r\n\"ab\"\r\n"));
+    EXPECT_EQ(client.status_line(), "HTTP/1.1 411 Length Required");
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "lvgl_main/picture_loader/lv_loader.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lvgl_main/picture_loader/kvmb_header.h"
+
+LvBin::~LvBin() {
+    if (mapping_ != nullptr) ::munmap(mapping_, length_);
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool LvBin::load(std::string_view path) {
+    if (loaded_) return false;
+    const std::string file(path);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size < static_cast<off_t>(KvmbHeader::size)) {
+        ::close(fd);
+        return false;
+    }
+    void* mapping = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapping == MAP_FAILED) {
+        ::close(fd);
+        return false;
+    }
+    if (mapping_ != nullptr) ::munmap(mapping_, length_);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+    length_ = static_cast<std::uint64_t>(info.st_size);
+    mapping_ = mapping;
+
+    const auto* bytes = static_cast<const std::uint8_t*>(mapping_);
+    auto header = check_kvmb(bytes, length_);
+    if (!header) return false;
+    name_ = header->name;
+    image_ = lv_image_dsc_t{};
+    image_.header.magic = LV_IMAGE_HEADER_MAGIC;
+    image_.header.cf = LV_COLOR_FORMAT_RGB565;
+    image_.header.flags = 0;
+    image_.header.w = header->width;
+    image_.header.h = header->height;
+    image_.header.stride = 2 * header->width;
+    image_.data_size = header->data_size;
+    image_.data = bytes + KvmbHeader::size;
+    loaded_ = true;
+    return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include <cstdio>
+
+// jpeglib.h needs FILE declared first.
+#include <jpeglib.h>
+
+// A libjpeg error, with the library's message.
+class JpegDecodeException : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// One libjpeg decompressor whose errors throw JpegDecodeException.
+class JpegDecoder {
+  public:
+    // The largest picture decoded: a header whose size cannot be scaled into it is refused before any
+    // picture memory is allocated.
+    static constexpr unsigned max_output_width = 640;
+    static constexpr unsigned max_output_height = 344;
+    // libjpeg's own working memory per frame (progressive frames keep every coefficient).
+    static constexpr long max_library_memory = 48L * 1024 * 1024;
+
+    JpegDecoder();
+    ~JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    struct Picture {
+        unsigned width = 0;
+        unsigned height = 0;
+        std::vector<std::uint8_t> rgb;  // 3 bytes per pixel, rows without padding
+    };
+
+    // The power-of-two scale denominator that brings width x height within the output bound (at most 8).
+    static unsigned scale_denominator(unsigned width, unsigned height);
+
+    // Decodes one JPEG into RGB, scaled down by scale_denominator. Throws JpegDecodeException for a corrupt,
+    // truncated or unsupported frame and for one too large to be scaled into the bound; the decompressor is
+    // ready for the next frame afterwards.
+    Picture decode(const std::uint8_t* data, std::size_t size);
+
+  private:
+    jpeg_decompress_struct cinfo_;
+    jpeg_error_mgr err_;
+};

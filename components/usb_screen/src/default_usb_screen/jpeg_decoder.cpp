@@ -1,0 +1,78 @@
+#include "usb_screen/jpeg_decoder.h"
+
+#include <algorithm>
+
+namespace {
+
+[[noreturn]] void throw_error(j_common_ptr cinfo) {
+    char message[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, message);
+    throw JpegDecodeException(message);
+}
+
+// Returns the decompressor to its start state whatever happens while a frame is decoded.
+class FrameScope {
+  public:
+    explicit FrameScope(jpeg_decompress_struct& cinfo) : cinfo_(cinfo) { cinfo_.err->num_warnings = 0; }
+    ~FrameScope() { jpeg_abort_decompress(&cinfo_); }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+
+  private:
+    jpeg_decompress_struct& cinfo_;
+};
+
+}  // namespace
+
+JpegDecoder::JpegDecoder() : cinfo_{}, err_{} {
+    cinfo_.err = jpeg_std_error(&err_);
+    err_.error_exit = throw_error;
+    jpeg_create_decompress(&cinfo_);
+    cinfo_.mem->max_memory_to_use = max_library_memory;
+}
+
+JpegDecoder::~JpegDecoder() {
+    jpeg_destroy_decompress(&cinfo_);
+}
+
+unsigned JpegDecoder::scale_denominator(unsigned width, unsigned height) {
+    unsigned factor = 1;
+    while (factor < 8 && (width / factor > max_output_width || height / factor > max_output_height))
+        factor *= 2;
+    return factor;
+}
+
+JpegDecoder::Picture JpegDecoder::decode(const std::uint8_t* data, std::size_t size) {
+    FrameScope scope(cinfo_);
+    jpeg_mem_src(&cinfo_, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo_, TRUE);
+    unsigned factor = scale_denominator(cinfo_.image_width, cinfo_.image_height);
+    if (cinfo_.image_width / factor > max_output_width || cinfo_.image_height / factor > max_output_height) {
+        throw JpegDecodeException("JPEG of " + std::to_string(cinfo_.image_width) + "x" +
+                                  std::to_string(cinfo_.image_height) + " is too large for the preview");
+    }
+    cinfo_.scale_num = 1;
+    cinfo_.scale_denom = factor;
+    // Greyscale and YCbCr both arrive as RGB; what libjpeg cannot turn into RGB is refused by it.
+    cinfo_.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo_);
+    if (cinfo_.output_components != 3) throw JpegDecodeException("JPEG does not decode to RGB");
+
+    Picture picture;
+    picture.width = cinfo_.output_width;
+    picture.height = cinfo_.output_height;
+    const std::size_t row_size = std::size_t{picture.width} * 3;
+    picture.rgb.resize(row_size * picture.height);
+    while (cinfo_.output_scanline < cinfo_.output_height) {
+        JSAMPROW row = picture.rgb.data() + std::size_t{cinfo_.output_scanline} * row_size;
+        jpeg_read_scanlines(&cinfo_, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo_);
+    // libjpeg only warns about corrupt or truncated data and fills in the rest: such a frame is not shown.
+    if (err_.num_warnings > 0) {
+        char message[JMSG_LENGTH_MAX] = {};
+        (*err_.format_message)(reinterpret_cast<j_common_ptr>(&cinfo_), message);
+        throw JpegDecodeException(message);
+    }
+    return picture;
+}

@@ -1,0 +1,53 @@
+#include "test_jpeg.h"
+
+#include <cstdio>
+
+// jpeglib.h needs FILE declared first.
+#include <jpeglib.h>
+
+std::vector<std::uint8_t> make_jpeg(
+    unsigned width, unsigned height, int components,
+    const std::function<std::vector<std::uint8_t>(unsigned, unsigned)>& colour, bool progressive) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long out_size = 0;
+    jpeg_mem_dest(&cinfo, &out, &out_size);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        cinfo.comp_info[i].h_samp_factor = 1;
+        cinfo.comp_info[i].v_samp_factor = 1;
+    }
+    if (progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<std::uint8_t> row(std::size_t{width} * static_cast<unsigned>(components));
+    while (cinfo.next_scanline < height) {
+        for (unsigned x = 0; x < width; ++x) {
+            auto pixel = colour(x, cinfo.next_scanline);
+            for (int c = 0; c < components; ++c)
+                row[x * static_cast<unsigned>(components) + static_cast<unsigned>(c)] =
+                    pixel[static_cast<unsigned>(c)];
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> jpeg(out, out + out_size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return jpeg;
+}
+
+std::vector<std::uint8_t> make_flat_jpeg(unsigned width, unsigned height, std::uint8_t r, std::uint8_t g,
+                                         std::uint8_t b) {
+    return make_jpeg(width, height, 3, [&](unsigned, unsigned) {
+        return std::vector<std::uint8_t>{r, g, b};
+    });
+}

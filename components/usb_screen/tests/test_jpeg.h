@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// A JPEG made in memory for a test: width x height, 3 components (RGB) or 1 (greyscale), each pixel's
+// components from colour(x, y), quality 95 without chroma subsampling so colours survive.
+std::vector<std::uint8_t> make_jpeg(
+    unsigned width, unsigned height, int components,
+    const std::function<std::vector<std::uint8_t>(unsigned, unsigned)>& colour, bool progressive = false);
+
+// A picture of one colour.
+std::vector<std::uint8_t> make_flat_jpeg(unsigned width, unsigned height, std::uint8_t r, std::uint8_t g,
+                                         std::uint8_t b);

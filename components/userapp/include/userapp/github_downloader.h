@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tools/logger.h"
+#include "userapp/repository_endpoint.h"
+
+// Fetches single files of one repository branch over HTTPS from a raw-file endpoint, which serves them at
+// /{owner}/{repository}/{branch}/{path}. Used by one thread at a time; it holds no lock.
+class GitHubDownloader {
+  public:
+    void set(std::shared_ptr<ILogger> logger, std::string_view owner, std::string_view repo,
+             std::string_view branch);
+    void set_endpoint(RepositoryEndpoint endpoint);
+
+    // Downloads the repository file at path into local_path, creating its parent directories. timeout (in
+    // seconds) bounds the connection and the whole transfer. Answers true only for a completed transfer
+    // with a 2xx status that was written in full; the file is then replaced in one step. On any failure
+    // local_path is left as it was (one warning line says why).
+    bool download_file(std::string_view path, std::string_view local_path, long timeout);
+
+    // The URL of a repository file: each segment of every part percent-encoded, "/" kept between them.
+    std::string url_of(std::string_view path) const;
+
+  private:
+    std::string owner_;
+    std::string repo_;
+    std::string branch_;
+    std::shared_ptr<ILogger> logger_;
+    RepositoryEndpoint endpoint_;
+};

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ax_errors.h"
+#include "ax_sim/control.h"
+#include "daemon_threads.h"
+#include "test_support/sandbox.h"
+#include "vidaxo/process_objects.h"
+#include "vidaxo/stop_signals.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<std::string> rebuild_calls = {
+    // The running VIN and IVPS part goes...
+    "AX_SYS_UnLink", "AX_IVPS_StopGrp", "AX_IVPS_DisableChn", "AX_IVPS_DisableChn", "AX_IVPS_DestoryGrp",
+    "AX_IVPS_Deinit", "AX_ISP_StreamOff", "AX_VIN_DisableDev", "AX_ISP_Stop", "AX_VIN_StopPipe",
+    "AX_VIN_DisableChn", "AX_ISP_Close", "AX_ISP_Destroy", "AX_ISP_UnRegisterSensor", "AX_VIN_DestroyPipe",
+    "AX_VIN_DestroyDev", "AX_MIPI_RX_Stop", "AX_MIPI_RX_DeInit",
+    // ...and comes back for the new format; the pools stay.
+    "AX_MIPI_RX_Init", "AX_MIPI_RX_SetLaneCombo", "AX_MIPI_RX_SetAttr", "AX_MIPI_RX_Reset",
+    "AX_MIPI_RX_Start", "AX_VIN_CreateDev", "AX_VIN_SetDevAttr", "AX_VIN_SetDevBindPipe",
+    "AX_VIN_SetDevBindMipi", "AX_VIN_CreatePipe", "AX_VIN_SetPipeAttr", "AX_ISP_RegisterSensor",
+    "AX_ISP_SetSnsAttr", "AX_ISP_Create", "AX_ISP_Open", "AX_VIN_SetChnAttr", "AX_VIN_SetChnFrameMode",
+    "AX_VIN_EnableChn", "AX_VIN_StartPipe", "AX_ISP_Start", "AX_VIN_EnableDev", "AX_ISP_StreamOn",
+    "AX_IVPS_Init", "AX_IVPS_CreateGrp", "AX_IVPS_SetPipelineAttr", "AX_IVPS_SetGrpPoolAttr",
+    "AX_IVPS_SetChnPoolAttr", "AX_IVPS_EnableChn", "AX_IVPS_StartGrp", "AX_SYS_Link"};
+
+std::string notice(int fps, int height, int width) {
+    return "{\"fps\":" + std::to_string(fps) + ",\"height\":" + std::to_string(height) +
+           ",\"type\":\"res_change\",\"width\":" + std::to_string(width) + "}";
+}
+
+bool rebuilt() {
+    auto names = ax_sim::journal_names();
+    return std::find(names.begin(), names.end(), "AX_SYS_UnLink") != names.end();
+}
+
+class BridgeWatcher : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(daemon.log().wait_for("debug", "Waiting for client connection...", 5s));
+    }
+
+    DaemonThreads daemon;
+};
+
+TEST_F(BridgeWatcher, ANewResolutionRebuildsThePipelineAndNotifiesTheClient) {
+    int client = daemon.connect_client();
+    ax_sim::clear_journal();
+    daemon.bridge().set_input(1280, 720, 60);
+    const std::string expected = notice(60, 720, 1280);
+    EXPECT_EQ(receive(client, 5s), expected);
+    EXPECT_EQ(ax_sim::journal_names(), rebuild_calls);
+    EXPECT_TRUE(daemon.log().has("info", "LT6911 resolution changed to 1280x720, fps:60"));
+    EXPECT_TRUE(daemon.log().has("info", "LT6911 resolution reset and client notified"));
+    EXPECT_EQ(vidaxo::axera_util->format(), (vidaxo::BridgeFormat{1280, 720, 60}));
+
+    daemon.bridge().set_input(3840, 2160, 30);
+    EXPECT_EQ(receive(client, 5s), notice(30, 2160, 3840));
+    close(client);
+}
+
+TEST_F(BridgeWatcher, WithoutAClientNothingIsFollowed) {
+    ax_sim::clear_journal();
+    daemon.bridge().set_input(1280, 720, 60);
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_FALSE(rebuilt());
+    EXPECT_FALSE(daemon.log().has("info", "LT6911 detected new resolution"));
+    EXPECT_EQ(vidaxo::axera_util->format(), (vidaxo::BridgeFormat{1920, 1080, 60}));
+}
+
+TEST_F(BridgeWatcher, TheRunningFormatIsNotRebuilt) {
+    int client = daemon.connect_client();
+    ax_sim::clear_journal();
+    daemon.bridge().set_input(1920, 1080, 60);
+    ASSERT_TRUE(daemon.log().wait_for("info", "Resolution already set to 1920x1080@60, skipping", 5s));
+    EXPECT_EQ(receive(client, 300ms), "");
+    EXPECT_FALSE(rebuilt());
+    close(client);
+}
+
+TEST_F(BridgeWatcher, AnUnusableOrUnsettledResolutionIsAbandoned) {
+    struct Case {
+        const char* what;
+        int32_t fps;
+        bool answered;
+        const char* logged;
+    } cases[] = {
+        {"fps 0", 0, true, "Failed to read LT6911 resolution: 1280x720@0"},
+        {"negative fps", -5, true, "Failed to read LT6911 resolution: 1280x720@-5"},
+        {"no stable after the handshake", 60, false,
+         "LT6911 status is not stable after resolution change: ok"},
+    };
+    int client = daemon.connect_client();
+    ax_sim::clear_journal();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        daemon.bridge().answer_handshake(c.answered);
+        daemon.bridge().set_input(1280, 720, c.fps);
+        EXPECT_TRUE(daemon.log().wait_for("error", c.logged, 5s)) << daemon.log().text();
+    }
+    EXPECT_EQ(receive(client, 300ms), "");
+    EXPECT_FALSE(rebuilt());
+    close(client);
+}
+
+TEST_F(BridgeWatcher, AnErroneousResolutionPowerCyclesTheBridge) {
+    int client = daemon.connect_client();
+    for (const char* status : {"error res", "unknown res"}) {
+        SCOPED_TRACE(status);
+        const size_t before = daemon.bridge().power_writes().size();
+        daemon.bridge().set_status(status);
+        ASSERT_TRUE(daemon.log().wait_for(
+            "error", std::string("Failed to read Lt6911 status: ") + status + ", resetting LT6911", 5s));
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (daemon.bridge().power_writes().size() < before + 2 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        auto writes = daemon.bridge().power_writes();
+        ASSERT_EQ(writes.size(), before + 2);
+        EXPECT_EQ(writes[before].value, "0\n");
+        EXPECT_EQ(writes[before + 1].value, "1\n");
+        EXPECT_GE(writes[before + 1].at - writes[before].at, 450ms);
+    }
+    EXPECT_TRUE(daemon.log().has("info", "Lt6911 power disabled"));
+    EXPECT_TRUE(daemon.log().has("info", "Lt6911 power enabled"));
+    close(client);
+}
+
+TEST_F(BridgeWatcher, AFailedRebuildIsTriedAgainForTheSameResolution) {
+    int client = daemon.connect_client();
+    ax_sim::inject_fault("AX_SYS_Link", AX_DEF_ERR(AX_ID_SYS, AX_ERR_NOMEM));
+    daemon.bridge().set_input(1280, 720, 60);
+    ASSERT_TRUE(daemon.log().wait_for("error", "axera init failed", 5s)) << daemon.log().text();
+    EXPECT_EQ(receive(client, 300ms), "");
+
+    daemon.bridge().set_input(1280, 720, 60);
+    EXPECT_EQ(receive(client, 5s), notice(60, 720, 1280));
+    EXPECT_FALSE(daemon.log().has("info", "Resolution already set to 1280x720@60"));
+    EXPECT_TRUE(ax_sim::producer_stats().running);
+    close(client);
+}
+
+TEST_F(BridgeWatcher, ClientsOnlyHearOfChangesWhileConnectedAndTheLatestOneWins) {
+    int first = daemon.connect_client();
+    int second = daemon.connect_client();
+    EXPECT_EQ(receive(first, 2s), std::nullopt);
+    daemon.bridge().set_input(1280, 720, 60);
+    EXPECT_EQ(receive(second, 5s), notice(60, 720, 1280));
+    close(first);
+    close(second);
+}
+
+TEST_F(BridgeWatcher, AStopEndsBothThreadsAndReleasesThePipeline) {
+    int client = daemon.connect_client();
+    ax_sim::clear_journal();
+    daemon.stop();
+    EXPECT_EQ(receive(client, 1s), std::nullopt);
+    const std::vector<std::string> released(rebuild_calls.begin(), rebuild_calls.begin() + 18);
+    EXPECT_EQ(ax_sim::journal_names(), released);
+    EXPECT_TRUE(daemon.log().has("info", "Axera vin thread exiting..."));
+    EXPECT_TRUE(daemon.log().has("info", "lt6911 thread exiting..."));
+    EXPECT_EQ(daemon.data()->client_fd.load(), -1);
+    close(client);
+}
+
+TEST_F(BridgeWatcher, AStopDuringARebuildReleasesThePipelineAfterIt) {
+    // A sensor module that takes its time to load holds the rebuild inside VIN's bring-up.
+    const auto module = test_support::in_root("/opt/lib/libsns_dummy.so");
+    std::filesystem::remove(module);
+    std::filesystem::copy_file(SLOW_SENSOR, module);
+    int client = daemon.connect_client();
+    ax_sim::clear_journal();
+    daemon.bridge().set_input(1280, 720, 60);
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (ax_sim::journal_names().size() < 29 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(ax_sim::journal_names().back(), "AX_VIN_SetPipeAttr");
+    vidaxo::install_stop_signal_handlers();
+    raise(SIGTERM);
+    daemon.stop();
+
+    std::vector<std::string> expected = rebuild_calls;
+    expected.insert(expected.end(), rebuild_calls.begin(), rebuild_calls.begin() + 18);
+    EXPECT_EQ(ax_sim::journal_names(), expected);
+    EXPECT_FALSE(ax_sim::producer_stats().running);
+    close(client);
+}
+
+}  // namespace
