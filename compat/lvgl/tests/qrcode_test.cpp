@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "lvgl.h"
 #include "lvgl_fixture.h"
+#include "qr_decode.h"
 
 namespace {
 
@@ -23,36 +21,11 @@ class QrcodeTest : public LvglFixture {
     static lv_color32_t palette(lv_obj_t* qr, int index) {
         return reinterpret_cast<const lv_color32_t*>(lv_canvas_get_draw_buf(qr)->data)[index];
     }
-    // What zbarimg reads from the picture with a white border around it; empty when it reads nothing.
     static std::string decode(lv_obj_t* qr) {
-        const lv_draw_buf_t* buf = lv_canvas_get_draw_buf(qr);
-        const int32_t size = static_cast<int32_t>(buf->header.w);
-        constexpr int32_t border = 20;
-        const std::string path = testing::TempDir() + "qrcode.pgm";
-        {
-            std::ofstream out(path, std::ios::binary);
-            const int32_t side = size + 2 * border;
-            out << "P5\n" << side << " " << side << "\n255\n";
-            for (int32_t y = -border; y < size + border; ++y) {
-                for (int32_t x = -border; x < size + border; ++x) {
-                    const bool inside = x >= 0 && y >= 0 && x < size && y < size;
-                    out.put(static_cast<char>(inside && dark_at(qr, x, y) ? 0 : 255));
-                }
-            }
-        }
-        FILE* pipe = popen(("zbarimg --raw -q " + path + " 2>/dev/null").c_str(), "r");
-        std::string text;
-        std::array<char, 256> chunk{};
-        while (pipe && fgets(chunk.data(), chunk.size(), pipe)) text += chunk.data();
-        if (pipe) pclose(pipe);
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
+        const auto size = static_cast<int32_t>(lv_canvas_get_draw_buf(qr)->header.w);
+        return zbar_decode(size, [&](int32_t x, int32_t y) { return dark_at(qr, x, y); });
     }
 };
-
-bool zbar_available() {
-    return std::system("command -v zbarimg >/dev/null 2>&1") == 0;
-}
 
 TEST_F(QrcodeTest, IsA130PixelCanvasBlackOnWhite) {
     lv_obj_t* qr = lv_qrcode_create(screen);
