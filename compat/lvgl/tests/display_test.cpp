@@ -1,3 +1,5 @@
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -56,17 +58,54 @@ TEST_F(DisplayTest, FullModeFlushesTheWholeScreenOnlyAfterAChange) {
     EXPECT_EQ(g_flushes[2].px_map, buf1.data());
 }
 
+// The library waits for lv_display_flush_ready: with one buffer before it renders again, with two before
+// the next flush. The wait callback stands in for the panel's transfer finishing.
+std::vector<size_t> g_waits;  // how many flushes had been made at each wait
+
+void ack_on_wait(lv_display_t* disp) {
+    g_waits.push_back(g_flushes.size());
+    lv_display_flush_ready(disp);
+}
+
 TEST_F(DisplayTest, AnUnacknowledgedFlushHoldsTheNextOneBack) {
+    for (bool two_buffers : {false, true}) {
+        SCOPED_TRACE(two_buffers ? "two buffers" : "one buffer");
+        g_flushes.clear();
+        g_waits.clear();
+        lv_display_set_buffers(disp, buf1.data(), two_buffers ? buf2.data() : nullptr,
+                               static_cast<uint32_t>(buf1.size()), LV_DISPLAY_RENDER_MODE_FULL);
+        lv_display_set_flush_wait_cb(disp, ack_on_wait);
+        g_ack = false;
+        step(41);
+        EXPECT_EQ(g_flushes.size(), 1u);
+        EXPECT_TRUE(g_waits.empty());
+        lv_obj_invalidate(screen);
+        step(41);
+        ASSERT_EQ(g_flushes.size(), 2u);
+        EXPECT_EQ(g_waits, std::vector<size_t>{1});
+        lv_display_flush_ready(disp);
+    }
+}
+
+TEST_F(DisplayTest, WithoutAWaitCallbackTheNextRenderSpinsUntilTheFlushIsAcknowledged) {
     lv_display_set_buffers(disp, buf1.data(), nullptr, static_cast<uint32_t>(buf1.size()),
                            LV_DISPLAY_RENDER_MODE_FULL);
     g_ack = false;
-    step(1);
-    lv_obj_invalidate(screen);
-    steps(3, 41);
-    EXPECT_EQ(g_flushes.size(), 1u);
-    lv_display_flush_ready(disp);
     step(41);
+    ASSERT_EQ(g_flushes.size(), 1u);
+    std::atomic<bool> acked{false};
+    std::thread panel([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        acked = true;
+        lv_display_flush_ready(disp);
+    });
+    lv_obj_invalidate(screen);
+    step(41);
+    const bool acked_before_second = acked;
+    panel.join();
     EXPECT_EQ(g_flushes.size(), 2u);
+    EXPECT_TRUE(acked_before_second);
+    lv_display_flush_ready(disp);
 }
 
 TEST_F(DisplayTest, TooSmallBuffersAreRefusedAndNothingIsFlushed) {

@@ -157,7 +157,13 @@ enum {
     LV_STYLE_FLEX_TRACK_PLACE = 54,
     LV_STYLE_FLEX_GROW = 55,
     LV_STYLE_ROTARY_SENSITIVITY = 56,
-    LV_STYLE_LAST_BUILT_IN_PROP = 56,
+    LV_STYLE_OPA_LAYERED = 57,
+    LV_STYLE_LINE_OPA = 58,
+    LV_STYLE_LINE_ROUNDED = 59,
+    LV_STYLE_IMAGE_RECOLOR = 60,
+    LV_STYLE_IMAGE_RECOLOR_OPA = 61,
+    LV_STYLE_BORDER_POST = 62,
+    LV_STYLE_LAST_BUILT_IN_PROP = 62,
 };
 
 typedef union {
@@ -247,6 +253,12 @@ void lv_style_set_flex_cross_place(lv_style_t* style, lv_flex_align_t value);
 void lv_style_set_flex_track_place(lv_style_t* style, lv_flex_align_t value);
 void lv_style_set_flex_grow(lv_style_t* style, uint8_t value);
 void lv_style_set_rotary_sensitivity(lv_style_t* style, uint32_t value);
+void lv_style_set_opa_layered(lv_style_t* style, lv_opa_t value);
+void lv_style_set_line_opa(lv_style_t* style, lv_opa_t value);
+void lv_style_set_line_rounded(lv_style_t* style, bool value);
+void lv_style_set_image_recolor(lv_style_t* style, lv_color_t value);
+void lv_style_set_image_recolor_opa(lv_style_t* style, lv_opa_t value);
+void lv_style_set_border_post(lv_style_t* style, bool value);
 
 #ifdef __cplusplus
 }

@@ -3,8 +3,8 @@
 
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_private.h"
+#include "indev/lv_indev_private.h"
 
 namespace {
 
@@ -92,16 +92,26 @@ lv_group_t* lv_group_create(void) {
 }
 
 void lv_group_delete(lv_group_t* group) {
-    if (!group) return;
+    if (!group || group->deleted) return;
     auto& g = lv::global();
+    group->deleted = true;
     if (group->focused) lv_obj_send_event(group->focused, LV_EVENT_DEFOCUSED, focus_param(group));
     for (lv_obj_t* obj : group->objs) obj->group = nullptr;
+    group->objs.clear();
+    group->focused = nullptr;
+    group->focus_cb = nullptr;
+    group->edge_cb = nullptr;
     for (lv_indev_t* indev : g.indevs) {
         if (indev->group == group) indev->group = nullptr;
     }
     if (g.default_group == group) g.default_group = nullptr;
     g.groups.erase(std::remove(g.groups.begin(), g.groups.end(), group), g.groups.end());
-    delete group;
+    // The code that sent the event deleting the group may still hold it; it is empty until freed.
+    if (lv::input_in_progress()) {
+        g.deleted_groups.push_back(group);
+    } else {
+        delete group;
+    }
 }
 
 void lv_group_set_default(lv_group_t* group) {

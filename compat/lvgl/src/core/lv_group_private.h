@@ -11,6 +11,7 @@ struct _lv_group_t {
     lv_group_edge_cb_t edge_cb = nullptr;
     void* user_data = nullptr;
     bool frozen = false;
+    bool deleted = false;  // emptied and waiting to be freed
     bool editing = false;
     bool wrap = true;
     lv_group_refocus_policy_t refocus_policy = LV_GROUP_REFOCUS_POLICY_PREV;

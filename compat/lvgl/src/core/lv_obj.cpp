@@ -1,14 +1,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_class_private.h"
+#include "core/lv_obj_draw.h"
 #include "core/lv_obj_private.h"
-#include "themes/lv_theme_private.h"
+#include "display/lv_display_private.h"
+#include "indev/lv_indev_private.h"
 #include "misc/lv_timer_private.h"
+#include "themes/lv_theme_private.h"
 
 namespace {
 
@@ -96,6 +97,12 @@ void obj_event(const lv_obj_class_t*, lv_event_t* e) {
         case LV_EVENT_HOVER_LEAVE:
             lv_obj_remove_state(obj, LV_STATE_HOVERED);
             break;
+        case LV_EVENT_DRAW_MAIN:
+        case LV_EVENT_DRAW_POST:
+        case LV_EVENT_COVER_CHECK:
+        case LV_EVENT_REFR_EXT_DRAW_SIZE:
+            lv::obj_draw_event(obj, e);
+            break;
         default:
             break;
     }
@@ -122,8 +129,13 @@ void unlink_from_parent(lv_obj_t* obj) {
 }
 
 void delete_tree(lv_obj_t* obj) {
-    obj->deleting = true;
-    lv_obj_send_event(obj, LV_EVENT_DELETE, nullptr);
+    // Entered again when a DELETE callback deleted an ancestor: the object heard DELETE already.
+    if (!obj->deleting) {
+        obj->deleting = true;
+        lv_obj_send_event(obj, LV_EVENT_DELETE, nullptr);
+        // That ancestor's deletion took this object with it.
+        if (!lv_obj_is_valid(obj)) return;
+    }
     lv::event_mark_deleted(obj);
     for (auto& dsc : obj->events) dsc->removed = true;
     obj->events.clear();
@@ -235,12 +247,19 @@ lv_obj_t* screen_of(const lv_obj_t* obj) {
 }
 
 void mark_layout_dirty(const lv_obj_t* obj) {
-    if (lv_obj_t* screen = screen_of(obj)) screen->layout_dirty = true;
+    lv_obj_t* screen = screen_of(obj);
+    if (!screen) return;
+    screen->layout_dirty = true;
+    if (screen->display) lv_timer_resume(screen->display->refr_timer);
 }
 
 void obj_changed(lv_obj_t* obj) {
     mark_layout_dirty(obj);
     lv_obj_invalidate(obj);
+    // Widgets may add to the extra size; a plain object's comes from its styles alone.
+    if (obj->class_p != &lv_obj_class ||
+        lv_obj_calculate_ext_draw_size(obj, LV_PART_MAIN) != obj->ext_draw_size)
+        lv_obj_refresh_ext_draw_size(obj);
 }
 
 void move_subtree(lv_obj_t* obj, int32_t dx, int32_t dy) {
@@ -267,7 +286,8 @@ void lv_obj_delete(lv_obj_t* obj) {
     lv_obj_t* parent = obj->parent;
     lv::mark_layout_dirty(obj);
     delete_tree(obj);
-    if (parent) {
+    // A DELETE callback may have deleted the parent as well.
+    if (parent && lv_obj_is_valid(parent) && !parent->deleting) {
         lv::obj_changed(parent);
         lv_obj_send_event(parent, LV_EVENT_CHILD_CHANGED, nullptr);
         lv_obj_send_event(parent, LV_EVENT_CHILD_DELETED, nullptr);
@@ -462,7 +482,10 @@ void lv_obj_invalidate(const lv_obj_t* obj) {
     if (!disp) return;
     const bool shown = screen == disp->act_scr || screen == disp->bottom_layer || screen == disp->top_layer ||
                        screen == disp->sys_layer;
-    if (shown) lv::display_invalidate(disp, &obj->coords);
+    if (!shown) return;
+    lv_area_t area = obj->coords;
+    lv_area_increase(&area, obj->ext_draw_size, obj->ext_draw_size);
+    lv::display_invalidate(disp, &area);
 }
 
 bool lv_obj_is_visible(const lv_obj_t* obj) {

@@ -1,5 +1,5 @@
-#include "layouts/lv_layout.h"
 #include "core/lv_obj_private.h"
+#include "layouts/lv_layout.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "misc/lv_event_private.h"
-#include "lvgl.h"
 #include "core/widget_state.h"
+#include "lvgl.h"
+#include "misc/lv_event_private.h"
 
 namespace lv {
 
@@ -36,8 +36,9 @@ struct _lv_obj_t {
     int32_t scroll_x = 0;  // how far the content is scrolled (positive: moved left)
     int32_t scroll_y = 0;
     int32_t ext_click_area = 0;
-    bool layout_dirty = true;  // on screens: some object below needs a layout pass
-    bool w_layout = false;     // the width comes from the parent's layout (flex grow)
+    int32_t ext_draw_size = 0;  // how far the object draws outside its box
+    bool layout_dirty = true;   // on screens: some object below needs a layout pass
+    bool w_layout = false;      // the width comes from the parent's layout (flex grow)
     bool h_layout = false;
     bool deleting = false;
 };

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
 #include "misc/lv_style_props.h"
 
 namespace {
@@ -65,6 +65,8 @@ lv_style_value_t default_value(const lv_obj_t* obj, lv_style_prop_t prop) {
         case LV_STYLE_ARC_OPA:
         case LV_STYLE_TEXT_OPA:
         case LV_STYLE_OPA:
+        case LV_STYLE_OPA_LAYERED:
+        case LV_STYLE_LINE_OPA:
             value.num = LV_OPA_COVER;
             break;
         case LV_STYLE_BORDER_SIDE:
@@ -197,6 +199,15 @@ void lv_obj_set_style_pad_ver(lv_obj_t* obj, int32_t value, lv_style_selector_t 
 void lv_obj_set_style_pad_gap(lv_obj_t* obj, int32_t value, lv_style_selector_t selector) {
     lv_obj_set_style_pad_row(obj, value, selector);
     lv_obj_set_style_pad_column(obj, value, selector);
+}
+
+lv_opa_t lv_obj_get_style_opa_recursive(const lv_obj_t* obj, lv_part_t part) {
+    uint32_t opa = lv_obj_get_style_opa(obj, part);
+    // A part is also faded by its own object; MAIN only by the ancestors.
+    const lv_obj_t* o = part == LV_PART_MAIN ? lv_obj_get_parent(obj) : obj;
+    for (; o && opa > LV_OPA_MIN; o = lv_obj_get_parent(o))
+        opa = opa * lv_obj_get_style_opa(o, LV_PART_MAIN) / 255;
+    return opa <= LV_OPA_MIN ? lv_opa_t{LV_OPA_TRANSP} : static_cast<lv_opa_t>(opa);
 }
 
 }  // extern "C"

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
+#include "indev/lv_indev_private.h"
 
 namespace {
 
@@ -379,11 +379,19 @@ lv_indev_t* lv_indev_create(void) {
 
 void lv_indev_delete(lv_indev_t* indev) {
     auto& g = lv::global();
-    if (!indev) return;
-    if (g.active_indev == indev) g.active_indev = nullptr;
+    if (!indev || std::find(g.indevs.begin(), g.indevs.end(), indev) == g.indevs.end()) return;
     if (indev->read_timer) lv_timer_delete(indev->read_timer);
+    indev->read_timer = nullptr;
     g.indevs.erase(std::remove(g.indevs.begin(), g.indevs.end(), indev), g.indevs.end());
-    delete indev;
+    // Deleted from one of its own events: the read in progress stops and frees it when it returns.
+    if (lv::input_in_progress()) {
+        indev->enabled = false;
+        indev->reset_query = true;
+        g.deleted_indevs.push_back(indev);
+    } else {
+        if (g.active_indev == indev) g.active_indev = nullptr;
+        delete indev;
+    }
 }
 
 lv_indev_t* lv_indev_get_next(lv_indev_t* indev) {
@@ -406,7 +414,7 @@ void lv_indev_read(lv_indev_t* indev) {
             indev->type == LV_INDEV_TYPE_ENCODER ? static_cast<uint32_t>(LV_KEY_ENTER) : indev->last_key;
         indev->read_cb(indev, &data);
         // The callback may have deleted this input device.
-        if (std::find(g.indevs.begin(), g.indevs.end(), indev) == g.indevs.end()) break;
+        if (!indev->enabled) break;
         const bool waiting = indev->wait_release && indev->type != LV_INDEV_TYPE_POINTER;
         if (waiting && data.state == LV_INDEV_STATE_PRESSED) {
             indev->state = data.state;
@@ -429,10 +437,12 @@ void lv_indev_read(lv_indev_t* indev) {
                 indev->wait_release = false;
             }
         }
+        if (!indev->enabled) break;
         take_reset(indev);
         if (!data.continue_reading) break;
     }
     g.active_indev = outer;
+    lv::release_deleted_input();
 }
 
 lv_timer_t* lv_indev_get_read_timer(lv_indev_t* indev) {
@@ -585,3 +595,19 @@ lv_obj_t* lv_indev_search_obj(lv_obj_t* obj, lv_point_t* point) {
 }
 
 }  // extern "C"
+
+namespace lv {
+
+bool input_in_progress() {
+    const auto& g = global();
+    return g.active_indev != nullptr || g.event_stack != nullptr;
+}
+
+void release_deleted_input() {
+    auto& g = global();
+    if (input_in_progress()) return;
+    for (lv_indev_t* indev : std::exchange(g.deleted_indevs, {})) delete indev;
+    for (lv_group_t* group : std::exchange(g.deleted_groups, {})) delete group;
+}
+
+}  // namespace lv

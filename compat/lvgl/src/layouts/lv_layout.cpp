@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "display/lv_display_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
 
 namespace {
 

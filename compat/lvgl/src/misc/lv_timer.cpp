@@ -60,6 +60,7 @@ uint32_t lv_timer_handler(void) {
         }
     }
     g.timer_handler_running = false;
+    lv::release_deleted_input();
     return time_to_next();
 }
 

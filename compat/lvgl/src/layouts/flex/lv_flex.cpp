@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "layouts/lv_layout.h"
 #include "core/lv_obj_private.h"
+#include "layouts/lv_layout.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "display/lv_display_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
 #include "themes/lv_theme_private.h"
 
 namespace {
