@@ -25,6 +25,7 @@
 #include "tools/worker_pool.h"
 #include "usb_screen/usb_screen_handle.h"
 #include "userapp/user_app_manager.h"
+#include "u8g2_main/ui_u8g2_app_wifi.h"
 
 namespace {
 
@@ -94,8 +95,9 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     store.set("i18n_lang", settings.lang);
     log.debug("-- i18n: {}", settings.lang);
 
-    // The services, in their order. The frame reader with its logger and the OLED Wi-Fi sub-app join at
-    // the front as they are built; the sub-app then becomes the key monitor's first observer ("wifi").
+    // The services, in their order. The frame reader with its logger joins at the front as it is built.
+    // The OLED Wi-Fi sub-app is the key monitor's first observer ("wifi"), whichever UI runs.
+    auto oled_wifi_app = std::make_shared<UIU8G2AppWifi>();
     std::vector<std::shared_ptr<IMonitor>> monitors;
     auto status_monitor = std::make_shared<DefaultBasicMonitor>();
     status_monitor->init(logging->level, logging->type, logging->file);
@@ -107,6 +109,7 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
                                          .lpt_ms = settings.key_lpt,
                                          .llpt_ms = settings.key_llpt,
                                          .period_ms = 30});
+    (void)key_monitor->add_observer("wifi", oled_wifi_app);
     AX_SYS_Init();
     try {
         (void)HIHub::instance().add_channel(std::make_shared<HIUDPCommChannel>(65502));
@@ -117,7 +120,7 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     registry.add(std::make_shared<USBScreenHandle>());
     // The "ledstrip" handler joins the registry here.
 
-    UiStartContext context{settings.fb, input, logging->level, logging->type, logging->file};
+    UiStartContext context{settings.fb, input, logging->level, logging->type, logging->file, oled_wifi_app};
     auto chosen = choose_ui_app(deps, context, registry, UiObserved{*status_monitor, *key_monitor}, log);
     if (!chosen) {
         log.error("could not find any ui app");
