@@ -2,7 +2,10 @@
 
 // The graphics library's public interface.
 #include "lv/lv_anim.h"
+#include "lv/lv_arc.h"
+#include "lv/lv_bar.h"
 #include "lv/lv_button.h"
+#include "lv/lv_chart.h"
 #include "lv/lv_color.h"
 #include "lv/lv_conf.h"
 #include "lv/lv_display.h"
@@ -25,9 +28,12 @@
 #include "lv/lv_obj.h"
 #include "lv/lv_obj_draw.h"
 #include "lv/lv_obj_pos.h"
+#include "lv/lv_obj_scroll.h"
 #include "lv/lv_obj_style.h"
+#include "lv/lv_slider.h"
 #include "lv/lv_snapshot.h"
 #include "lv/lv_style.h"
+#include "lv/lv_switch.h"
 #include "lv/lv_theme.h"
 #include "lv/lv_tick.h"
 #include "lv/lv_timer.h"

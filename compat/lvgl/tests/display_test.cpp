@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -123,6 +124,57 @@ TEST_F(DisplayTest, PartialModeFlushesInChunksThatFitTheBuffer) {
     EXPECT_EQ(g_flushes[0].area.y2, 9);
     EXPECT_EQ(g_flushes[17].area.y1, 170);
     EXPECT_EQ(g_flushes[17].area.y2, 171);
+}
+
+bool flushed(int32_t x, int32_t y) {
+    return std::any_of(g_flushes.begin(), g_flushes.end(), [&](const Flush& f) {
+        return x >= f.area.x1 && x <= f.area.x2 && y >= f.area.y1 && y <= f.area.y2;
+    });
+}
+
+TEST_F(DisplayTest, PartialModeRedrawsWhereAMovedObjectWasAndIs) {
+    lv_display_set_buffers(disp, buf1.data(), nullptr, static_cast<uint32_t>(buf1.size()),
+                           LV_DISPLAY_RENDER_MODE_PARTIAL);
+    lv_obj_t* row = lv_obj_create(screen);
+    lv_obj_remove_style_all(row);
+    lv_obj_set_size(row, 320, 40);
+    lv_obj_set_y(row, 120);
+    lv_obj_set_flex_flow(row, LV_FLEX_FLOW_ROW);
+    lv_obj_t* item = lv_obj_create(row);
+    lv_obj_set_size(item, 20, 20);
+    lv_obj_t* moved = lv_obj_create(screen);
+    lv_obj_set_size(moved, 20, 20);
+    lv_obj_set_pos(moved, 10, 10);
+    step(1);
+    const struct {
+        const char* how;
+        void (*move)(lv_obj_t* moved, lv_obj_t* item);
+        lv_obj_t* obj;
+        lv_point_t from;
+        lv_point_t to;
+    } cases[] = {
+        {"set_pos", [](lv_obj_t* o, lv_obj_t*) { lv_obj_set_pos(o, 200, 60); }, moved, {10, 10}, {200, 60}},
+        {"layout",
+         [](lv_obj_t*, lv_obj_t* i) {
+             lv_obj_t* before = lv_obj_create(lv_obj_get_parent(i));
+             lv_obj_set_size(before, 100, 20);
+             lv_obj_move_to_index(before, 0);
+         },
+         item,
+         {0, 120},
+         {100, 120}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        g_flushes.clear();
+        c.move(moved, item);
+        step(41);
+        EXPECT_EQ(lv_obj_get_x(c.obj), c.to.x);
+        for (const lv_point_t corner : {c.from, c.to}) {
+            EXPECT_TRUE(flushed(corner.x, corner.y));
+            EXPECT_TRUE(flushed(corner.x + 19, corner.y + 19));
+        }
+    }
 }
 
 TEST_F(DisplayTest, TickMayBeAdvancedFromAnotherThread) {

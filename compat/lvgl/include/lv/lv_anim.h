@@ -31,7 +31,7 @@ typedef struct {
 } lv_anim_bezier3_para_t;
 
 // Set it up with lv_anim_init and the setters; lv_anim_start copies it into a live animation.
-struct _lv_anim_t {
+struct lv_anim_t {
     void* var;
     lv_anim_exec_xcb_t exec_cb;
     lv_anim_custom_exec_cb_t custom_exec_cb;

@@ -44,9 +44,9 @@ typedef struct {
     const void* reserved;
 } lv_image_dsc_t;
 
-typedef struct _lv_draw_buf_handlers_t lv_draw_buf_handlers_t;
+typedef struct lv_draw_buf_handlers_t lv_draw_buf_handlers_t;
 
-struct _lv_draw_buf_t {
+struct lv_draw_buf_t {
     lv_image_header_t header;
     uint32_t data_size;
     uint8_t* data;

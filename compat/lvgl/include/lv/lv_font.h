@@ -7,10 +7,10 @@
 extern "C" {
 #endif
 
-typedef struct _lv_font_glyph_dsc_t lv_font_glyph_dsc_t;
-typedef struct _lv_draw_buf_t lv_draw_buf_t;
+typedef struct lv_font_glyph_dsc_t lv_font_glyph_dsc_t;
+typedef struct lv_draw_buf_t lv_draw_buf_t;
 
-struct _lv_font_t {
+struct lv_font_t {
     bool (*get_glyph_dsc)(const lv_font_t*, lv_font_glyph_dsc_t*, uint32_t letter, uint32_t letter_next);
     const void* (*get_glyph_bitmap)(lv_font_glyph_dsc_t*, lv_draw_buf_t*);
     void (*release_glyph)(const lv_font_t*, lv_font_glyph_dsc_t*);

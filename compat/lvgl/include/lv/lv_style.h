@@ -183,8 +183,13 @@ void lv_style_init(lv_style_t* style);
 // Frees the properties and initialises the style again.
 void lv_style_reset(lv_style_t* style);
 void lv_style_set_prop(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t value);
-// Answers LV_RESULT_OK and the value when the style sets the property.
-lv_result_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value);
+typedef enum {
+    LV_STYLE_RES_NOT_FOUND = 0,
+    LV_STYLE_RES_FOUND = 1,
+} lv_style_res_t;
+
+// Answers LV_STYLE_RES_FOUND and the value when the style sets the property.
+lv_style_res_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value);
 bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop);
 bool lv_style_is_empty(const lv_style_t* style);
 // Whether objects inherit the property from their parent when no style of theirs sets it.

@@ -85,17 +85,17 @@ bool lv_area_is_on(const lv_area_t* a1, const lv_area_t* a2);
 bool lv_area_is_in(const lv_area_t* ain_p, const lv_area_t* aholder_p, int32_t radius);
 bool lv_area_is_point_on(const lv_area_t* a_p, const lv_point_t* p_p, int32_t radius);
 
-typedef struct _lv_obj_t lv_obj_t;
-typedef struct _lv_obj_class_t lv_obj_class_t;
-typedef struct _lv_group_t lv_group_t;
-typedef struct _lv_timer_t lv_timer_t;
-typedef struct _lv_event_t lv_event_t;
-typedef struct _lv_event_dsc_t lv_event_dsc_t;
-typedef struct _lv_indev_t lv_indev_t;
-typedef struct _lv_display_t lv_display_t;
-typedef struct _lv_theme_t lv_theme_t;
-typedef struct _lv_font_t lv_font_t;
-typedef struct _lv_anim_t lv_anim_t;
+typedef struct lv_obj_t lv_obj_t;
+typedef struct lv_obj_class_t lv_obj_class_t;
+typedef struct lv_group_t lv_group_t;
+typedef struct lv_timer_t lv_timer_t;
+typedef struct lv_event_t lv_event_t;
+typedef struct lv_event_dsc_t lv_event_dsc_t;
+typedef struct lv_indev_t lv_indev_t;
+typedef struct lv_display_t lv_display_t;
+typedef struct lv_theme_t lv_theme_t;
+typedef struct lv_font_t lv_font_t;
+typedef struct lv_anim_t lv_anim_t;
 
 #ifdef __cplusplus
 }

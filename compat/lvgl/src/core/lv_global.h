@@ -59,5 +59,7 @@ void release_deleted_input();
 
 // Warnings of the library for misuse it can survive.
 void warn(const char* what);
+// Misuse that the library itself would not survive: this one stays safe, but says so.
+void error(const char* what);
 
 }  // namespace lv

@@ -4,7 +4,7 @@
 
 #include "lvgl.h"
 
-struct _lv_group_t {
+struct lv_group_t {
     std::vector<lv_obj_t*> objs;
     lv_obj_t* focused = nullptr;
     lv_group_focus_cb_t focus_cb = nullptr;

@@ -13,12 +13,13 @@ struct Box {
 // Where align puts a w x h object against the base: inside its content box, or outside its border box
 // (OUT_*).
 lv_point_t aligned_position(lv_align_t align, const Box& content, const Box& border, int32_t w, int32_t h) {
-    const int32_t in_mid_x = content.x1 + (content.w - w) / 2;
-    const int32_t in_mid_y = content.y1 + (content.h - h) / 2;
+    // Centred as half the base minus half the object, each rounded down.
+    const int32_t in_mid_x = content.x1 + content.w / 2 - w / 2;
+    const int32_t in_mid_y = content.y1 + content.h / 2 - h / 2;
     const int32_t in_right = content.x1 + content.w - w;
     const int32_t in_bottom = content.y1 + content.h - h;
-    const int32_t out_mid_x = border.x1 + (border.w - w) / 2;
-    const int32_t out_mid_y = border.y1 + (border.h - h) / 2;
+    const int32_t out_mid_x = border.x1 + border.w / 2 - w / 2;
+    const int32_t out_mid_y = border.y1 + border.h / 2 - h / 2;
     const int32_t out_right_inner = border.x1 + border.w - w;
     const int32_t out_bottom_inner = border.y1 + border.h - h;
     switch (align) {

@@ -5,7 +5,7 @@
 
 #include "lvgl.h"
 
-struct _lv_display_t {
+struct lv_display_t {
     int32_t hor_res = 0;  // physical, unrotated
     int32_t ver_res = 0;
     int32_t dpi = LV_DPI_DEF;

@@ -306,8 +306,8 @@ uint32_t lv_anim_get_playtime(const lv_anim_t* a) {
     if (a->repeat_cnt == LV_ANIM_REPEAT_INFINITE) return LV_ANIM_PLAYTIME_INFINITE;
     const uint64_t round =
         uint64_t{static_cast<uint32_t>(a->duration)} + a->playback_delay + a->playback_duration;
-    const uint64_t total =
-        round * a->repeat_cnt + uint64_t{a->repeat_delay} * (a->repeat_cnt ? a->repeat_cnt - 1 : 0);
+    // Each repeat counts with its delay, the first one too.
+    const uint64_t total = (round + a->repeat_delay) * a->repeat_cnt;
     return static_cast<uint32_t>(std::min<uint64_t>(total, LV_ANIM_PLAYTIME_INFINITE - 1));
 }
 
@@ -318,17 +318,15 @@ lv_anim_t* lv_anim_start(const lv_anim_t* a) {
     e->anim.last_timer_run = lv_tick_get();
     e->anim.start_cb_called = 0;
     g.anims.insert(g.anims.begin(), e);
-    if (g.anim_timer) {
-        if (lv_timer_get_paused(g.anim_timer)) lv_timer_reset(g.anim_timer);
+    // The first frame comes at the next handler call, which also calls the start callback.
+    if (g.anim_timer && lv_timer_get_paused(g.anim_timer)) {
         lv_timer_resume(g.anim_timer);
+        lv_timer_ready(g.anim_timer);
     }
     if (e->anim.early_apply) {
         resolve_speed(e->anim);
         remove_rivals(e);
-        if (e->anim.act_time >= 0) start_round(e);
-        if (!e->removed) {
-            apply(e, e->anim.start_value);
-        }
+        if (!e->removed) apply(e, e->anim.start_value);
     }
     return e->removed ? nullptr : &e->anim;
 }
