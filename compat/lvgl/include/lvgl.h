@@ -20,6 +20,7 @@
 #include "lv/lv_event.h"
 #include "lv/lv_flex.h"
 #include "lv/lv_font.h"
+#include "lv/lv_font_fmt_txt.h"
 #include "lv/lv_group.h"
 #include "lv/lv_image.h"
 #include "lv/lv_indev.h"
@@ -38,3 +39,4 @@
 #include "lv/lv_tick.h"
 #include "lv/lv_timer.h"
 #include "lv/lv_types.h"
+#include "lv/lv_version.h"

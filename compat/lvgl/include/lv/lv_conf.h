@@ -12,3 +12,6 @@
 // only in PARTIAL mode.
 #define LV_LINUX_FBDEV_RENDER_MODE LV_DISPLAY_RENDER_MODE_PARTIAL
 #define LV_LINUX_FBDEV_BUFFER_SIZE 60
+#define LV_USE_FONT_PLACEHOLDER 1
+// Where large constant data (font bitmaps) is placed; the default section.
+#define LV_ATTRIBUTE_LARGE_CONST

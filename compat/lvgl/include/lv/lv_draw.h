@@ -9,9 +9,9 @@
 extern "C" {
 #endif
 
-typedef struct _lv_layer_t lv_layer_t;
+typedef struct lv_layer_t lv_layer_t;
 
-struct _lv_layer_t {
+struct lv_layer_t {
     lv_draw_buf_t* draw_buf;
     lv_area_t buf_area;  // the screen area the buffer's first pixel stands for
     lv_color_format_t color_format;
