@@ -186,6 +186,15 @@ int32_t lv_obj_get_content_height(const lv_obj_t* obj) {
            lv_obj_get_style_space_bottom(obj, LV_PART_MAIN);
 }
 
+bool lv_obj_refresh_self_size(lv_obj_t* obj) {
+    if (lv_obj_get_style_width(obj, LV_PART_MAIN) != LV_SIZE_CONTENT &&
+        lv_obj_get_style_height(obj, LV_PART_MAIN) != LV_SIZE_CONTENT) {
+        return false;
+    }
+    lv::obj_changed(obj);
+    return true;
+}
+
 void lv_obj_get_content_coords(const lv_obj_t* obj, lv_area_t* area) {
     *area = lv::content_area(obj);
 }

@@ -1,6 +1,6 @@
-#include "lvgl.h"
-
 #include <cstring>
+
+#include "misc/lv_text_private.h"
 
 extern "C" {
 
@@ -57,6 +57,7 @@ void lv_font_glyph_release_draw_data(lv_font_glyph_dsc_t* g_dsc) {
 }
 
 uint16_t lv_font_get_glyph_width(const lv_font_t* font, uint32_t letter, uint32_t letter_next) {
+    if (lv::text_is_marker(letter)) return 0;
     lv_font_glyph_dsc_t g;
     lv_font_get_glyph_dsc(font, &g, letter, letter_next);
     return g.adv_w;

@@ -68,14 +68,8 @@ void remove_completed(AnimEntry* e) {
 }
 
 void resolve_speed(lv_anim_t& a) {
-    const auto d = static_cast<uint32_t>(a.duration);
-    if ((d & kSpeedFlag) == 0) return;
-    const uint32_t speed = (d & 0x3FF) * 10;
-    const uint32_t max_time = ((d >> 10) & 0x3FF) * 10;
-    const uint32_t min_time = ((d >> 20) & 0x3FF) * 10;
-    const auto distance = static_cast<uint32_t>(std::abs(int64_t{a.end_value} - a.start_value));
-    uint32_t time = speed == 0 ? max_time : static_cast<uint32_t>(uint64_t{distance} * 1000 / speed);
-    a.duration = static_cast<int32_t>(std::clamp(time, min_time, std::max(min_time, max_time)));
+    a.duration = static_cast<int32_t>(
+        lv_anim_resolve_speed(static_cast<uint32_t>(a.duration), a.start_value, a.end_value));
 }
 
 // Replaces a running animation of the same variable and exec callback.
@@ -364,6 +358,16 @@ uint16_t lv_anim_count_running(void) {
 
 lv_timer_t* lv_anim_get_timer(void) {
     return lv::global().anim_timer;
+}
+
+uint32_t lv_anim_resolve_speed(uint32_t speed, int32_t start, int32_t end) {
+    if ((speed & kSpeedFlag) == 0) return speed;
+    const uint32_t px_per_s = (speed & 0x3FF) * 10;
+    const uint32_t max_time = ((speed >> 10) & 0x3FF) * 10;
+    const uint32_t min_time = ((speed >> 20) & 0x3FF) * 10;
+    const auto distance = static_cast<uint32_t>(std::abs(int64_t{end} - start));
+    const uint32_t time = px_per_s == 0 ? max_time : static_cast<uint32_t>(uint64_t{distance} * 1000 / px_per_s);
+    return std::clamp(time, min_time, std::max(min_time, max_time));
 }
 
 uint32_t lv_anim_speed_clamped(uint32_t speed, uint32_t min_time, uint32_t max_time) {
