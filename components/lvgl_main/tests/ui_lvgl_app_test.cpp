@@ -9,6 +9,9 @@
 
 #include "kvmb_file.h"
 #include "lvgl_main/app/display_flush.h"
+#include "lvgl_main/app/window_registration.h"
+#include "lvgl_main/clock/clock_widget.h"
+#include "lvgl_main/clock/screen_off.h"
 #include "lvgl_main/i18n/i18n.h"
 #include "lvgl_main/picture_loader/lv_loader.h"
 #include "memory_framebuffer.h"
@@ -252,6 +255,25 @@ TEST_F(LvglApp, UiSetMergesExistingKeysAndSetsTheIdleMode) {
     EXPECT_EQ(app.get()["ui_type"], "LCD");
     EXPECT_EQ(app.get()["status"],
               json::parse(R"({"eth": false, "hid": false, "wifi": true, "hdmi": false})"));
+}
+
+TEST_F(LvglApp, EachWindowGetsItsOwnStatusBarAndOverlaysOnTheAppsState) {
+    ASSERT_TRUE(app.init(reso()));
+    const WindowResources resources{nullptr, app.status_source(), app.ui_document()};
+    auto bar = resources.new_status_bar();
+    EXPECT_NE(bar, resources.new_status_bar());
+    auto overlays = resources.new_overlays();
+    ASSERT_EQ(overlays.size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ClockWidget>(overlays[0]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ScreenOff>(overlays[1]));
+
+    // The bar reports the app's status into the app's "ui" document.
+    BasicStatus status;
+    status.has_eth_ip = true;
+    app.on_basic_status(status);
+    ASSERT_TRUE(bar->create(lv_screen_active()));
+    bar->update();
+    EXPECT_EQ(app.get()["status"]["eth"], true);
 }
 
 }  // namespace
