@@ -63,7 +63,10 @@ class HostInfo : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(HIHub::instance().add_channel(channel));
-        LvglWindowHostInfo::InitReso reso{logger, [this] { return rig.clock(); }};
+        LvglWindowHostInfo::InitReso reso{
+            logger, std::make_shared<StatusBar>(logger, &status, &ui_state), {}, [this] {
+                return rig.clock();
+            }};
         window = std::make_unique<LvglWindowHostInfo>(reso);
         window->create();
         window->resume({});
@@ -80,7 +83,7 @@ class HostInfo : public ::testing::Test {
         return code;
     }
     lv_obj_t* panel_row() {
-        return lv_obj_get_child(lv_obj_get_child(lv_obj_get_child(lv_screen_active(), 0), 0), 0);
+        return lv_obj_get_child(lv_obj_get_child(lv_obj_get_child(lv_screen_active(), 0), 0), -1);
     }
     lv_obj_t* tile(int i) { return lv_obj_get_child(lv_obj_get_child(panel_row(), 0), i); }
     lv_obj_t* arc(int i) { return static_cast<lv_obj_t*>(lv_obj_get_user_data(tile(i))); }
@@ -100,6 +103,8 @@ class HostInfo : public ::testing::Test {
 
     window_rig::Rig rig;
     std::shared_ptr<window_rig::TestLogger> logger = std::make_shared<window_rig::TestLogger>();
+    GuardedBasicStatus status;
+    GuardedJsonState ui_state;
     std::shared_ptr<QueueChannel> channel = std::make_shared<QueueChannel>();
     std::unique_ptr<LvglWindowHostInfo> window;
 };

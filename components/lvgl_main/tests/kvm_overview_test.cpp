@@ -113,7 +113,12 @@ class KvmOverview : public ::testing::Test {
         status.status.rx_rate = 123.45F;
         status.status.tx_rate = 0.25F;
         status.status.bitrate = 25000;
-        LvglWindowKvmOverview::InitReso reso{logger, &status, &mdns, [] { return std::string("box.local"); },
+        LvglWindowKvmOverview::InitReso reso{logger,
+                                             std::make_shared<StatusBar>(logger, &status, &ui_state),
+                                             {},
+                                             &status,
+                                             &mdns,
+                                             [] { return std::string("box.local"); },
                                              [this] { return rig.clock(); }};
         window = std::make_unique<LvglWindowKvmOverview>(reso);
         window->create();
@@ -129,7 +134,7 @@ class KvmOverview : public ::testing::Test {
     }
 
     // The tile shown and its arc's text.
-    lv_obj_t* tile_area() { return lv_obj_get_child(content(), 0); }
+    lv_obj_t* tile_area() { return lv_obj_get_child(content(), -1); }
     lv_obj_t* content() { return lv_obj_get_child(lv_obj_get_child(lv_screen_active(), 0), 0); }
     std::vector<lv_obj_t*> shown_tiles() {
         std::vector<lv_obj_t*> tiles;
@@ -160,6 +165,7 @@ class KvmOverview : public ::testing::Test {
     window_rig::Rig rig;
     std::shared_ptr<window_rig::TestLogger> logger = std::make_shared<window_rig::TestLogger>();
     GuardedBasicStatus status;
+    GuardedJsonState ui_state;
     FakeMdns mdns;
     std::unique_ptr<LvglWindowKvmOverview> window;
 };

@@ -138,6 +138,15 @@ TEST_F(WindowManager, AnUnknownWindowEndsTheRun) {
     EXPECT_EQ(manager.run("WindowKvmOverrview"), -1);
 }
 
+TEST_F(WindowManager, WithoutAWindowListALeavingWindowStays) {
+    FakeWindow::InitReso overview{"overview", 1, 3, ""};
+    WindowRegister::instance().register_window<Overview, FakeWindow::InitReso&>(overview);
+    ASSERT_TRUE(manager.register_window("WindowKvmOverrview"));
+    journal.clear();
+    EXPECT_EQ(manager.run("WindowKvmOverrview"), 0);
+    EXPECT_EQ(journal, std::vector<std::string>{"overview resume from ''"});
+}
+
 TEST_F(WindowManager, ASnapshotRequestWritesOneBmpOfTheScreen) {
     FakeWindow::InitReso overview{"overview", 0, 3, ""};
     WindowRegister::instance().register_window<Overview, FakeWindow::InitReso&>(overview);
@@ -166,8 +175,8 @@ TEST_F(WindowManager, ASnapshotRequestWritesOneBmpOfTheScreen) {
     EXPECT_EQ(u32(18), 320u);
     EXPECT_EQ(static_cast<std::int32_t>(u32(22)), -172);
     EXPECT_EQ(u32(28) & 0xFFFF, 32u);
-    // The default theme's screen is white and opaque.
-    EXPECT_EQ(u32(54), 0xFFFFFFFFu);
+    // The light default theme's screen is an opaque light grey.
+    EXPECT_EQ(u32(54), 0xFFF5F5F5u);
 }
 
 TEST(SnapshotBmp, ReadsRowsAtTheBufferStride) {

@@ -113,7 +113,8 @@ int WindowManagerList::run(std::string_view first) {
     sched_param param{};
     param.sched_priority = 50;
     if (sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) != 0) {
-        get_logger()->warn("{} UI thread stays at normal priority: {}", function_prefix(), std::strerror(errno));
+        get_logger()->warn("{} UI thread stays at normal priority: {}", function_prefix(),
+                           std::strerror(errno));
     }
 
     switch_entry_ = WindowEntry{switch_name, switch_window_, {}};
@@ -146,6 +147,8 @@ int WindowManagerList::run(std::string_view first) {
 int WindowManagerList::step() {
     WindowStatus status = current_->window->tick();
     if (status.code != WindowStatus::leave) return 0;
+    // Without a window list there is nowhere to go: the window stays.
+    if (switch_window_ == nullptr) return 0;
     current_->window->pause();
     current_->preview = current_->window->preview();
     WindowPrevStatus previous{current_->name, &history_};

@@ -36,7 +36,10 @@ const LoadRow load_rows[] = {
 }  // namespace
 
 LvglWindowHostInfo::LvglWindowHostInfo(InitReso& reso)
-    : logger(reso.logger), clock(reso.clock ? reso.clock : tools::steady_clock()) {}
+    : logger(reso.logger),
+      status_bar(reso.status_bar),
+      overlays(reso.overlays),
+      clock(reso.clock ? reso.clock : tools::steady_clock()) {}
 
 LvglWindowHostInfo::~LvglWindowHostInfo() {
     destroy();
@@ -63,10 +66,12 @@ void LvglWindowHostInfo::create() {
     lv_obj_center(root);
     lv_obj_add_flag(root, LV_OBJ_FLAG_HIDDEN);
     lv_obj_add_event_cb(root, on_long_press, LV_EVENT_LONG_PRESSED, this);
+    for (const auto& overlay : overlays) overlay->init(root);
 
     content = create_black_panel(root, width, height);
     lv_obj_center(content);
     bubbler->add(content);
+    if (status_bar) status_bar->create(content);
 
     panel_row = create_black_panel(content, lv_pct(100), 126);
     lv_obj_set_style_radius(panel_row, 33, 0);
@@ -159,11 +164,21 @@ void LvglWindowHostInfo::resume(const WindowPrevStatus&) {
 }
 
 WindowStatus LvglWindowHostInfo::tick() {
+    const std::int64_t last_input = LvglInputManager::instance().last_input_ms();
+    for (const auto& overlay : overlays) {
+        if (overlay->poll(last_input)) {
+            lv_obj_add_flag(content, LV_OBJ_FLAG_HIDDEN);
+            overlay->update();
+            return {WindowStatus::stay, ""};
+        }
+    }
+    // The overlay bound both devices to its own group, so both come back here, as in resume.
     if (lv_obj_has_flag(content, LV_OBJ_FLAG_HIDDEN)) {
         lv_obj_remove_flag(content, LV_OBJ_FLAG_HIDDEN);
         bind_encoder_and_keypad(group);
     }
     LvglInputManager::instance().reset_idle(true);
+    if (status_bar) status_bar->update();
     const auto now = clock();
     if (last_update && now - *last_update <= refresh_period) return {WindowStatus::stay, ""};
     last_update = now;

@@ -61,11 +61,13 @@ void LvglWindowKvmOverview::create() {
     root = create_black_panel(lv_screen_active(), width, height);
     lv_obj_center(root);
     lv_obj_add_flag(root, LV_OBJ_FLAG_HIDDEN);
+    for (const auto& overlay : reso.overlays) overlay->init(root);
 
     content = create_black_panel(root, width, height);
     lv_obj_center(content);
     lv_obj_add_flag(content, LV_OBJ_FLAG_HIDDEN);
     lv_obj_add_event_cb(content, on_long_press, LV_EVENT_LONG_PRESSED, this);
+    if (reso.status_bar) reso.status_bar->create(content);
     group = lv_group_create();
 
     tile_area = create_black_panel(content, 320, 138);
@@ -134,12 +136,26 @@ void LvglWindowKvmOverview::resume(const WindowPrevStatus&) {
     leave = false;
 }
 
+bool LvglWindowKvmOverview::overlay_due() {
+    const std::int64_t last_input = LvglInputManager::instance().last_input_ms();
+    for (const auto& overlay : reso.overlays) {
+        if (overlay->poll(last_input)) {
+            show(content, false);
+            overlay->update();
+            return true;
+        }
+    }
+    return false;
+}
+
 WindowStatus LvglWindowKvmOverview::tick() {
+    if (overlay_due()) return {WindowStatus::stay, ""};
     if (hidden(content)) {
         show(content, true);
         bind_group();
     }
     LvglInputManager::instance().reset_idle(true);
+    if (reso.status_bar) reso.status_bar->update();
     if (tile_index > 3) tile_index = 0;
     const auto now = reso.clock();
     if (!last_refresh || now - *last_refresh >= refresh_period) {
@@ -212,6 +228,7 @@ void LvglWindowKvmOverview::destroy() {
     if (!root) return;
     lv_obj_delete(root);
     root = nullptr;
+    if (reso.status_bar) reso.status_bar->reset();
     if (group) lv_group_delete(group);
     group = nullptr;
 }

@@ -11,8 +11,10 @@
 #include "hostinfo/hi_serial_protocol_handler.h"
 #include "hostinfo/hi_udp_protocol_handler.h"
 #include "lvgl.h"
+#include "lvgl_main/clock/iclock_widget.h"
 #include "lvgl_main/event_bubble/event_bubble_policies.h"
 #include "lvgl_main/event_bubble/event_bubbler.h"
+#include "lvgl_main/status_bar/status_bar.h"
 #include "lvgl_main/windows/iwindow.h"
 #include "tools/clock.h"
 #include "tools/logger.h"
@@ -27,6 +29,9 @@ class LvglWindowHostInfo : public IWindow {
 
     struct InitReso {
         std::shared_ptr<ILogger> logger;
+        std::shared_ptr<StatusBar> status_bar;
+        // The idle overlays, asked in order each step.
+        std::vector<std::shared_ptr<IClockWidget>> overlays;
         // The once-a-second refresh runs on this clock.
         tools::MonotonicClock clock = tools::steady_clock();
     };
@@ -52,6 +57,8 @@ class LvglWindowHostInfo : public IWindow {
     const char* picture_set() const;
 
     std::shared_ptr<ILogger> logger;
+    std::shared_ptr<StatusBar> status_bar;
+    std::vector<std::shared_ptr<IClockWidget>> overlays;
     tools::MonotonicClock clock;
     std::optional<std::chrono::steady_clock::time_point> last_update;
     lv_style_t text_style_small{};

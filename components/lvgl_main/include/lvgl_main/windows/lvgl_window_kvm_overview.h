@@ -8,8 +8,10 @@
 
 #include "devices/mdns_dev.h"
 #include "lvgl.h"
+#include "lvgl_main/clock/iclock_widget.h"
 #include "lvgl_main/event_bubble/event_bubble_policies.h"
 #include "lvgl_main/event_bubble/event_bubbler.h"
+#include "lvgl_main/status_bar/status_bar.h"
 #include "lvgl_main/windows/iwindow.h"
 #include "tools/clock.h"
 #include "tools/logger.h"
@@ -29,6 +31,9 @@ class LvglWindowKvmOverview : public IWindow {
 
     struct InitReso {
         std::shared_ptr<ILogger> logger;
+        std::shared_ptr<StatusBar> status_bar;
+        // The idle overlays, asked in order each step.
+        std::vector<std::shared_ptr<IClockWidget>> overlays;
         // Written on the supervisor thread; read here under its read lock.
         GuardedBasicStatus* status_source = nullptr;
         // The mDNS service and the host's mDNS name; MDNS::dev() and mdns_hostname() when not set.
@@ -56,6 +61,7 @@ class LvglWindowKvmOverview : public IWindow {
     void update_tiles(const BasicStatus& status);
     void update_lines(const BasicStatus& status);
     void bind_group();
+    bool overlay_due();
 
     std::optional<std::chrono::steady_clock::time_point> last_refresh;
     lv_obj_t* root = nullptr;
