@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "fake_event_device.h"
 #include "lvgl_main/managers/input_manager.h"
 #include "lvgl_test_support.h"
 #include "test_support/sandbox.h"
@@ -22,32 +23,6 @@
 namespace window_rig {
 
 using namespace std::chrono_literals;
-
-// A FIFO standing for an event device.
-class FakeDevice {
-  public:
-    explicit FakeDevice(const std::string& name) : path_(test_support::in_root("/dev/input/" + name)) {
-        std::filesystem::create_directories(path_.parent_path());
-        ::mkfifo(path_.c_str(), 0600);
-    }
-    ~FakeDevice() {
-        if (writer_ >= 0) ::close(writer_);
-    }
-    std::string path() const { return path_.string(); }
-    void connect() { writer_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK); }
-    void send(std::uint16_t type, std::uint16_t code, std::int32_t value) {
-        input_event event{};
-        event.type = type;
-        event.code = code;
-        event.value = value;
-        ASSERT_EQ(::write(writer_, &event, sizeof event), static_cast<ssize_t>(sizeof event));
-    }
-    void sync() { send(EV_SYN, SYN_REPORT, 0); }
-
-  private:
-    std::filesystem::path path_;
-    int writer_ = -1;
-};
 
 // A logger whose lines the test reads.
 class TestLogger : public DefaultLogger2 {
@@ -93,11 +68,11 @@ class Rig {
 
     void key_down() {
         key.send(EV_KEY, KEY_ENTER, 1);
-        key.sync();
+        key.send(EV_SYN, SYN_REPORT, 0);
     }
     void key_up() {
         key.send(EV_KEY, KEY_ENTER, 0);
-        key.sync();
+        key.send(EV_SYN, SYN_REPORT, 0);
     }
     // Holds the key past LVGL's long-press time, then releases it.
     void key_long_press() {
@@ -116,18 +91,18 @@ class Rig {
     void turn(int detents) {
         encoder.send(EV_REL, REL_X, detents);
         encoder.send(EV_REL, REL_X, detents);
-        encoder.sync();
+        encoder.send(EV_SYN, SYN_REPORT, 0);
         step();
     }
     void touch_down(int32_t x, int32_t y) {
         touch.send(EV_ABS, ABS_MT_POSITION_X, x);
         touch.send(EV_ABS, ABS_MT_POSITION_Y, y);
         touch.send(EV_KEY, BTN_TOUCH, 1);
-        touch.sync();
+        touch.send(EV_SYN, SYN_REPORT, 0);
     }
     void touch_up() {
         touch.send(EV_KEY, BTN_TOUCH, 0);
-        touch.sync();
+        touch.send(EV_SYN, SYN_REPORT, 0);
     }
 
     // Renders the screen and writes it as build/lvgl_windows/<name>.png for a person to look at.

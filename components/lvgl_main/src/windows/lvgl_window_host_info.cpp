@@ -7,7 +7,6 @@
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/common/window_pictures.h"
 #include "lvgl_main/windows/host_info_values.h"
-#include "vormand_lvgl_fonts.h"
 
 namespace {
 
@@ -56,20 +55,14 @@ void LvglWindowHostInfo::create() {
     policy = std::make_shared<LvHostInfoEventBubblePolicy>();
     bubbler = std::make_shared<LvEventBubbler>();
     bubbler->set_policy(policy);
-    lv_style_init(&text_style_small);
-    lv_style_set_text_font(&text_style_small, &vormand_font_18);
-    lv_style_set_text_color(&text_style_small, lv_color_white());
+    init_small_text_style(&text_style_small);
 
-    const int32_t width = lv_display_get_horizontal_resolution(nullptr);
-    const int32_t height = lv_display_get_vertical_resolution(nullptr);
-    root = create_black_panel(lv_screen_active(), width, height);
-    lv_obj_center(root);
+    root = create_window_screen(lv_screen_active());
     lv_obj_add_flag(root, LV_OBJ_FLAG_HIDDEN);
     lv_obj_add_event_cb(root, on_long_press, LV_EVENT_LONG_PRESSED, this);
     for (const auto& overlay : overlays) overlay->init(root);
 
-    content = create_black_panel(root, width, height);
-    lv_obj_center(content);
+    content = create_window_screen(root);
     bubbler->add(content);
     if (status_bar) status_bar->create(content);
 

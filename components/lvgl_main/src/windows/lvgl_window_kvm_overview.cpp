@@ -10,7 +10,6 @@
 #include "lvgl_main/windows/common/window_pictures.h"
 #include "lvgl_main/windows/kvm_overview_values.h"
 #include "tools/host.h"
-#include "vormand_lvgl_fonts.h"
 
 namespace {
 
@@ -52,19 +51,13 @@ void LvglWindowKvmOverview::create() {
     policy = std::make_shared<LvEventBubblePolicy>();
     bubbler = std::make_shared<LvEventBubbler>();
     bubbler->set_policy(policy);
-    lv_style_init(&text_style_small);
-    lv_style_set_text_font(&text_style_small, &vormand_font_18);
-    lv_style_set_text_color(&text_style_small, lv_color_white());
+    init_small_text_style(&text_style_small);
 
-    const int32_t width = lv_display_get_horizontal_resolution(nullptr);
-    const int32_t height = lv_display_get_vertical_resolution(nullptr);
-    root = create_black_panel(lv_screen_active(), width, height);
-    lv_obj_center(root);
+    root = create_window_screen(lv_screen_active());
     lv_obj_add_flag(root, LV_OBJ_FLAG_HIDDEN);
     for (const auto& overlay : reso.overlays) overlay->init(root);
 
-    content = create_black_panel(root, width, height);
-    lv_obj_center(content);
+    content = create_window_screen(root);
     lv_obj_add_flag(content, LV_OBJ_FLAG_HIDDEN);
     lv_obj_add_event_cb(content, on_long_press, LV_EVENT_LONG_PRESSED, this);
     if (reso.status_bar) reso.status_bar->create(content);

@@ -1,6 +1,7 @@
 #include "lvgl_main/windows/common/window_input.h"
 
 #include "lvgl_main/managers/input_manager.h"
+#include "vormand_lvgl_fonts.h"
 
 namespace {
 
@@ -35,4 +36,17 @@ lv_obj_t* create_black_panel(lv_obj_t* parent, int32_t width, int32_t height) {
     lv_obj_set_style_bg_color(panel, lv_color_black(), 0);
     lv_obj_set_style_bg_opa(panel, LV_OPA_COVER, 0);
     return panel;
+}
+
+lv_obj_t* create_window_screen(lv_obj_t* parent) {
+    lv_obj_t* screen = create_black_panel(parent, lv_display_get_horizontal_resolution(nullptr),
+                                          lv_display_get_vertical_resolution(nullptr));
+    lv_obj_center(screen);
+    return screen;
+}
+
+void init_small_text_style(lv_style_t* style) {
+    lv_style_init(style);
+    lv_style_set_text_font(style, &vormand_font_18);
+    lv_style_set_text_color(style, lv_color_white());
 }

@@ -27,9 +27,7 @@ WindowForListSwitch2::~WindowForListSwitch2() {
 }
 
 void WindowForListSwitch2::create() {
-    root = create_black_panel(lv_screen_active(), lv_display_get_horizontal_resolution(nullptr),
-                              lv_display_get_vertical_resolution(nullptr));
-    lv_obj_center(root);
+    root = create_window_screen(lv_screen_active());
     lv_obj_update_layout(root);
 
     group = lv_group_create();
