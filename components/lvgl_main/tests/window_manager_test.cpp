@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "lvgl_main/managers/snapshot_bmp.h"
 #include "lvgl_main/windows/window_register.h"
@@ -136,6 +139,29 @@ TEST_F(WindowManager, AnUnknownWindowEndsTheRun) {
     ASSERT_TRUE(manager.register_window("WindowKvmOverrview"));
     EXPECT_EQ(manager.run("WindowHostInfo"), -1);
     EXPECT_EQ(manager.run("WindowKvmOverrview"), -1);
+}
+
+// A window whose step starts a thread, as the live preview's frame reader does.
+struct HostInfo : FakeWindow {
+    static constexpr const char* window_name = "WindowHostInfo";
+    static inline int ui_policy = -1;
+    static inline int thread_policy = -1;
+    using FakeWindow::FakeWindow;
+    WindowStatus tick() override {
+        ui_policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+        std::thread([] { thread_policy = sched_getscheduler(0); }).join();
+        return FakeWindow::tick();
+    }
+};
+
+TEST_F(WindowManager, ThreadsStartedOnTheUiThreadRunAtNormalPriority) {
+    FakeWindow::InitReso host{"host", 0, 1, ""};
+    WindowRegister::instance().register_window<HostInfo, FakeWindow::InitReso&>(host);
+    ASSERT_TRUE(manager.register_window("WindowHostInfo"));
+    EXPECT_EQ(manager.run("WindowHostInfo"), 0);
+    // Whether or not the UI thread got its real-time priority here, what it starts does not inherit it.
+    EXPECT_TRUE(HostInfo::ui_policy == SCHED_FIFO || HostInfo::ui_policy == SCHED_OTHER);
+    EXPECT_EQ(HostInfo::thread_policy, SCHED_OTHER);
 }
 
 TEST_F(WindowManager, WithoutAWindowListALeavingWindowStays) {
