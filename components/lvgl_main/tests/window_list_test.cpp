@@ -58,7 +58,9 @@ class WindowList : public ::testing::Test {
         list->pause();
         // The window the list is opened from, holding the input devices until then.
         window_group = lv_group_create();
-        lv_group_add_obj(window_group, lv_obj_create(lv_screen_active()));
+        lv_obj_t* window_object = lv_obj_create(lv_screen_active());
+        lv_obj_remove_style_all(window_object);
+        lv_group_add_obj(window_group, window_object);
         lv_indev_set_group(LvglInputManager::instance().keypad(), window_group);
         lv_indev_set_group(LvglInputManager::instance().encoder(), window_group);
     }
