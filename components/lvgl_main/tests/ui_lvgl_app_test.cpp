@@ -189,12 +189,13 @@ TEST_F(LvglApp, ABadPictureFailsOneStartAndTheNextRunsWithThePicturesThatLoad) {
     EXPECT_FALSE(std::filesystem::exists(test_support::in_root(UILVGLApp::picture_failure_marker)));
 }
 
-TEST_F(LvglApp, RunNeedsAStartAndEndsWithoutWindowsToShow) {
+TEST_F(LvglApp, RunNeedsAStartAndEndsWhenTheProcessStops) {
     EXPECT_EQ(app.run(), -1);
     EXPECT_TRUE(logged("NOT init"));
     ASSERT_TRUE(app.init(reso()));
     KVStore::instance().set_bool("led_strip_need_update", true);
-    EXPECT_EQ(app.run(), -1);
+    KVStore::instance().set_bool("need_exit", true);
+    EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(KVStore::instance().get_int("lvtimeout"), 10000);
     EXPECT_EQ(KVStore::instance().get_bool("led_strip_need_update"), false);
     EXPECT_EQ(app.get()["sleep_s"], 10);

@@ -2,6 +2,9 @@
 
 #include "lvgl_main/clock/clock_widget.h"
 #include "lvgl_main/clock/screen_off.h"
+#include "lvgl_main/windows/lvgl_window_host_info.h"
+#include "lvgl_main/windows/lvgl_window_kvm_overview.h"
+#include "lvgl_main/windows/switch/window_for_list_switch2.h"
 
 std::shared_ptr<StatusBar> WindowResources::new_status_bar() const {
     return std::make_shared<StatusBar>(logger, status, ui_state);
@@ -11,18 +14,26 @@ std::vector<std::shared_ptr<IClockWidget>> WindowResources::new_overlays() const
     return {std::make_shared<ClockWidget>(logger), std::make_shared<ScreenOff>(logger)};
 }
 
-// A window class joins the UI here, in the order "WindowKvmOverrview", "WindowLivePreview", "WindowHostInfo",
-// "WindowUserAPP", "WindowSettings", with three lines each, for example:
-//
-//   LvglWindowHostInfo::InitReso reso{r.logger, r.new_status_bar(), r.new_overlays()};
-//   WindowRegister::instance().register_window<LvglWindowHostInfo, LvglWindowHostInfo::InitReso&>(reso);
-//   names.emplace_back(LvglWindowHostInfo::window_name);
-//
-// and the window list joins in make_window_list.
-std::vector<std::string> register_windows(const WindowResources&) {
-    return {};
+// Each window has its own status bar and overlays; the order of the names is the window list's.
+std::vector<std::string> register_windows(const WindowResources& r) {
+    std::vector<std::string> names;
+    auto& windows = WindowRegister::instance();
+
+    LvglWindowKvmOverview::InitReso overview{
+        r.logger, r.new_status_bar(), r.new_overlays(), r.status, nullptr, {}, tools::steady_clock()};
+    windows.register_window<LvglWindowKvmOverview, LvglWindowKvmOverview::InitReso&>(overview);
+    names.emplace_back(LvglWindowKvmOverview::window_name);
+
+    LvglWindowHostInfo::InitReso host_info{r.logger, r.new_status_bar(), r.new_overlays(),
+                                           tools::steady_clock()};
+    windows.register_window<LvglWindowHostInfo, LvglWindowHostInfo::InitReso&>(host_info);
+    names.emplace_back(LvglWindowHostInfo::window_name);
+    return names;
 }
 
-std::shared_ptr<IWindowForListSwitch> make_window_list(std::vector<WindowEntry>*, std::shared_ptr<ILogger>) {
-    return nullptr;
+std::shared_ptr<IWindowForListSwitch> make_window_list(std::vector<WindowEntry>* windows,
+                                                       std::shared_ptr<ILogger> logger) {
+    auto list = std::make_shared<WindowForListSwitch2>(windows, std::move(logger));
+    list->create();
+    return list;
 }

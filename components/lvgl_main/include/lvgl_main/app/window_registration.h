@@ -27,6 +27,6 @@ struct WindowResources {
 // their names in the order the window manager takes them (the window list shows them so).
 std::vector<std::string> register_windows(const WindowResources& resources);
 
-// The window list over the manager's windows, created; null while the UI has none.
+// The window list over the manager's windows (read as they are when it is shown), created.
 std::shared_ptr<IWindowForListSwitch> make_window_list(std::vector<WindowEntry>* windows,
                                                        std::shared_ptr<ILogger> logger);
