@@ -26,6 +26,7 @@
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
 #include "tools/worker_pool.h"
+#include "u8g2_main/ui_u8g2_app_wifi.h"
 #include "usb_screen/usb_screen_handle.h"
 #include "userapp/user_app_manager.h"
 
@@ -97,9 +98,10 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     store.set("i18n_lang", settings.lang);
     log.debug("-- i18n: {}", settings.lang);
 
-    // The services, in their order. The OLED Wi-Fi sub-app joins behind the frame reader as it is built;
-    // it then becomes the key monitor's first observer ("wifi").
+    // The services, in their order. The OLED Wi-Fi sub-app is the key monitor's first observer ("wifi"),
+    // whichever UI runs.
     AXFrameReader::instance().init(logging->level, logging->type, logging->file);
+    auto oled_wifi_app = std::make_shared<UIU8G2AppWifi>();
     std::vector<std::shared_ptr<IMonitor>> monitors;
     auto status_monitor = std::make_shared<DefaultBasicMonitor>();
     status_monitor->init(logging->level, logging->type, logging->file);
@@ -111,6 +113,7 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
                                          .lpt_ms = settings.key_lpt,
                                          .llpt_ms = settings.key_llpt,
                                          .period_ms = 30});
+    (void)key_monitor->add_observer("wifi", oled_wifi_app);
     AX_SYS_Init();
     try {
         (void)HIHub::instance().add_channel(std::make_shared<HIUDPCommChannel>(65502));
@@ -121,7 +124,7 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
     registry.add(std::make_shared<USBScreenHandle>());
     registry.add(std::make_shared<LedStripHttpH>());
 
-    UiStartContext context{settings.fb, input, logging->level, logging->type, logging->file};
+    UiStartContext context{settings.fb, input, logging->level, logging->type, logging->file, oled_wifi_app};
     auto chosen = choose_ui_app(deps, context, registry, UiObserved{*status_monitor, *key_monitor}, log);
     if (!chosen) {
         log.error("could not find any ui app");

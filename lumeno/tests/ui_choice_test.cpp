@@ -157,4 +157,22 @@ TEST(UiChoiceTest, TheChosenApplicationObservesTheMonitorsWhileItRuns) {
     }
 }
 
+TEST(UiChoiceTest, TheOledApplicationIsHandedTheWifiSubAppOfTheServices) {
+    std::shared_ptr<FakeUiApp> oled;
+    StartupDeps deps{HardwareInfo::from_line("Harl"), fake_factory(oled, starts, {}), {}};
+    auto run = run_lumeno({"-d"}, deps);
+    EXPECT_EQ(run.result, 11);
+    ASSERT_TRUE(oled && oled->context);
+    EXPECT_NE(oled->context->oled_wifi_app, nullptr);
+}
+
+TEST(UiChoiceTest, TheBuiltInOledApplicationNeedsADisplayOnTheBus) {
+    StartupDeps deps{HardwareInfo::from_line("Harl"), production_deps().oled_app, {}};
+    auto run = run_lumeno({"-d"}, deps);
+    EXPECT_EQ(run.result, -1);
+    EXPECT_THAT(run.out, HasSubstr("try to use UIU8G2App"));
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("try to load UIU8G2App")));
+    EXPECT_THAT(run.out, HasSubstr("could not find any ui app"));
+}
+
 }  // namespace

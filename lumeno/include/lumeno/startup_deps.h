@@ -12,6 +12,7 @@
 #include "monitor/ikey_status_obs.h"
 #include "monitor/isys_basic_status_obs.h"
 #include "tools/logger.h"
+#include "u8g2_main/ui_u8g2_app_wifi.h"
 #include "ui_app/iui_app.h"
 
 // What start-up has found by the time it chooses the UI application.
@@ -21,6 +22,8 @@ struct UiStartContext {
     std::string log_level;
     std::string log_type;
     std::string log_file;
+    // The OLED Wi-Fi sub-app made among the services; the OLED application drives it.
+    std::shared_ptr<UIU8G2AppWifi> oled_wifi_app;
 };
 
 // A UI application as start-up drives it: its logger is initialised before the probe, init receives the

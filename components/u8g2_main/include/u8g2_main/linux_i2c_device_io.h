@@ -9,6 +9,7 @@ class LinuxI2CDeviceIo final : public II2CDeviceIo {
 
     std::expected<int, std::error_code> open_device(const std::string& path) override;
     std::error_code select_slave(int fd, int address) override;
+    std::expected<uint8_t, std::error_code> read_byte(int fd) override;
     std::error_code transfer(int fd, i2c_rdwr_ioctl_data& messages) override;
     void close_device(int fd) override;
 };

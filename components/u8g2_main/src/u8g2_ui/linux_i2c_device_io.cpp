@@ -30,6 +30,13 @@ std::error_code LinuxI2CDeviceIo::select_slave(int fd, int address) {
     return {};
 }
 
+std::expected<uint8_t, std::error_code> LinuxI2CDeviceIo::read_byte(int fd) {
+    uint8_t byte = 0;
+    const ssize_t got = ::read(fd, &byte, 1);
+    if (got < 0) return std::unexpected(last_error());
+    return byte;
+}
+
 std::error_code LinuxI2CDeviceIo::transfer(int fd, i2c_rdwr_ioctl_data& messages) {
     if (::ioctl(fd, I2C_RDWR, &messages) < 0) return last_error();
     return {};
