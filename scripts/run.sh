@@ -10,7 +10,7 @@ build=${BUILD_DIR:-$root/build}
 if [[ ${1:-} == --oled ]]; then
     shift
     export VORMAND_SIM_EDITION=oled
-    export VORMAND_SIM_OLED_SHIM=$build/sim/libvormand_oled_i2c_shim.so
+    export VORMAND_SIM_OLED_SHIM=$build/sim/libvormand_sim_shim.so
     export VORMAND_SIM_OLED_PNG=$build/sim/oled.png
 fi
 

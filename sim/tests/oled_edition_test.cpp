@@ -22,7 +22,7 @@ TEST(OledEditionTest, LumenoDrawsOnTheSimulatedDisplayAndStopsInOrder) {
     const auto picture = test_support::root() / "oled.png";
     const auto output = test_support::root() / "run.out";
     setenv("VORMAND_SIM_EDITION", "oled", 1);
-    setenv("VORMAND_SIM_OLED_SHIM", VORMAND_OLED_SHIM, 1);
+    setenv("VORMAND_SIM_OLED_SHIM", VORMAND_SIM_SHIM, 1);
     setenv("VORMAND_SIM_OLED_PNG", picture.c_str(), 1);
 
     posix_spawn_file_actions_t files;
