@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "simulator_run.h"
+#include "test_support/sandbox.h"
+
+namespace {
+
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+};
+
+// The strip's last transfer as the SPI shim recorded it: the transfer count and one colour per LED.
+struct StripRecord {
+    long transfers = 0;
+    std::vector<Rgb> leds;
+};
+
+StripRecord read_strip() {
+    StripRecord record;
+    std::ifstream in(test_support::root() / "sim/leds");
+    std::string word;
+    if (!(in >> word >> record.transfers)) return {};
+    while (in >> word) {
+        const long value = std::strtol(word.c_str(), nullptr, 16);
+        record.leds.push_back({int(value >> 16 & 0xff), int(value >> 8 & 0xff), int(value & 0xff)});
+    }
+    return record;
+}
+
+double mean_red(const std::vector<Rgb>& leds, size_t first, size_t count) {
+    double sum = 0;
+    for (size_t i = first; i < first + count; ++i) sum += leds[i].red;
+    return sum / static_cast<double>(count);
+}
+
+// The appliance simulator's smoke run: vidaxo and lumeno start, switching the strip on through the local
+// API makes the SPI traffic follow the captured picture's edges, switching it off makes it black, and
+// SIGTERM stops both with status 0, lumeno first, with no frame left held (vidaxo would otherwise fail to
+// reset its pools and ask for a reboot).
+TEST(ApplianceSmokeTest, TheStripFollowsTheTestPatternAndBothProgramsStopInOrder) {
+    SimulatorRun run("oled");
+    ASSERT_TRUE(run.started());
+    httplib::Client api("127.0.0.1", 65501);
+    api.set_connection_timeout(1);
+    ASSERT_TRUE(SimulatorRun::wait_for([&] { return api.Get("/api/ledstrip/get") != nullptr; },
+                                       std::chrono::seconds(20)))
+        << run.output();
+
+    // 5 LEDs along the top and bottom, 3 along the sides: left bottom to top, top, right, bottom.
+    auto on =
+        api.Post("/api/ledstrip/set", R"({"on":true,"hor":5,"ver":3,"brightness":92})", "application/json");
+    ASSERT_TRUE(on);
+    EXPECT_EQ(on->status, 200) << on->body;
+    ASSERT_TRUE(SimulatorRun::wait_for([] { return read_strip().transfers > 20; }, std::chrono::seconds(10)))
+        << run.output();
+    const auto lit = read_strip();
+    ASSERT_EQ(lit.leds.size(), 16U);
+    // The test pattern's top edge is red: the top run is the reddest, and every LED shows the picture.
+    const double top = mean_red(lit.leds, 3, 5);
+    EXPECT_GT(top, mean_red(lit.leds, 0, 3));
+    EXPECT_GT(top, mean_red(lit.leds, 8, 3));
+    EXPECT_GT(top, mean_red(lit.leds, 11, 5));
+    for (const auto& led : lit.leds) EXPECT_GT(led.red, 0);
+
+    auto off = api.Post("/api/ledstrip/set", R"({"on":false})", "application/json");
+    ASSERT_TRUE(off);
+    EXPECT_TRUE(SimulatorRun::wait_for(
+        [] {
+            const auto record = read_strip();
+            if (record.leds.empty()) return false;
+            for (const auto& led : record.leds)
+                if (led.red != 0 || led.green != 0 || led.blue != 0) return false;
+            return true;
+        },
+        std::chrono::seconds(5)));
+
+    ASSERT_TRUE(run.stop(SIGTERM));
+    const std::string log = run.output();
+    const auto lumeno_end = log.find("lumeno ended with status 0");
+    const auto vidaxo_end = log.find("vidaxo ended with status 0");
+    ASSERT_NE(lumeno_end, std::string::npos) << log;
+    ASSERT_NE(vidaxo_end, std::string::npos) << log;
+    EXPECT_LT(lumeno_end, vidaxo_end);
+    EXPECT_NE(log.find("host agent: lumeno answers \"HB\""), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(test_support::in_root("/var/lib/kvm/have_reboot")));
+    const std::string vidaxo_log = test_support::read_file(run.out() / "vidaxo.log");
+    EXPECT_EQ(vidaxo_log.find("reboot"), std::string::npos) << vidaxo_log;
+}
+
+}  // namespace
