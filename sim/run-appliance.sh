@@ -36,15 +36,16 @@ key=$VORMAND_ROOT/sim/gpio/gpiochip3/2
 set -m
 "$build/sim/vormand_sim_web_service" </dev/null >"$out/web-service.log" 2>&1 &
 web=$!
-"$build/vidaxo/vidaxo" --debug </dev/null >"$out/vidaxo.log" 2>&1 &
+# A sanitizer runtime need not come first: the shim stands before it on purpose.
+shim=(env "LD_PRELOAD=$build/sim/libvormand_sim_shim.so"
+    "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+"${shim[@]}" "$build/vidaxo/vidaxo" --debug </dev/null >"$out/vidaxo.log" 2>&1 &
 vidaxo=$!
 for _ in $(seq 100); do
     [[ -S $VORMAND_ROOT/run/kvm/vin_sock ]] && break
     sleep 0.1
 done
-# A sanitizer runtime need not come first: the shim stands before it on purpose.
-LD_PRELOAD=$build/sim/libvormand_sim_shim.so ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-    "$build/lumeno/lumeno" --debug "$@" </dev/null &
+"${shim[@]}" "$build/lumeno/lumeno" --debug "$@" </dev/null &
 lumeno=$!
 "$build/sim/vormand_sim_host_agent" </dev/null &
 agent=$!

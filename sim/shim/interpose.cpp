@@ -1,5 +1,5 @@
-// The C library calls that the shims stand between: opens are remembered when they name a served device,
-// and ioctls and reads on those descriptors reach the device's shim.
+// The C library calls that the shims stand between: opens are remembered when they name a served device
+// (the bridge's status gets a descriptor of its own), and ioctls and reads on them reach the device's shim.
 
 // The definitions below replace the C library's; its inline checking wrappers would clash with them.
 #undef _FORTIFY_SOURCE
@@ -32,6 +32,7 @@ int remember(int fd, const char* path) {
 }
 
 int open_with(const char* name, const char* path, int flags, va_list arguments) {
+    if (sim_shim::is_bridge_status(path, flags)) return sim_shim::open_bridge_status();
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) mode = va_arg(arguments, mode_t);
     return remember(next<int (*)(const char*, int, ...)>(name)(path, flags, mode), path);
@@ -58,10 +59,12 @@ int open64(const char* path, int flags, ...) {
 }
 
 int __open_2(const char* path, int flags) {
+    if (sim_shim::is_bridge_status(path, flags)) return sim_shim::open_bridge_status();
     return remember(next<int (*)(const char*, int)>("__open_2")(path, flags), path);
 }
 
 int __open64_2(const char* path, int flags) {
+    if (sim_shim::is_bridge_status(path, flags)) return sim_shim::open_bridge_status();
     return remember(next<int (*)(const char*, int)>("__open64_2")(path, flags), path);
 }
 
@@ -72,9 +75,9 @@ int close(int fd) {
 
 ssize_t read(int fd, void* buffer, size_t count) {
     const auto device = sim_shim::device_at(fd);
-    if (!device || device->kind != sim_shim::Kind::i2c_bus)
-        return next<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, count);
-    return sim_shim::i2c_read(*device, buffer, count);
+    if (device && device->kind == sim_shim::Kind::i2c_bus) return sim_shim::i2c_read(*device, buffer, count);
+    if (device && device->kind == sim_shim::Kind::bridge_status) return sim_shim::bridge_status_read(fd);
+    return next<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, count);
 }
 
 int ioctl(int fd, unsigned long request, ...) noexcept {
@@ -94,6 +97,8 @@ int ioctl(int fd, unsigned long request, ...) noexcept {
         case sim_shim::Kind::gpio_chip:
         case sim_shim::Kind::gpio_line:
             return sim_shim::gpio_ioctl(*device, fd, request, argument);
+        case sim_shim::Kind::bridge_status:
+            break;
     }
     errno = ENOTTY;
     return -1;

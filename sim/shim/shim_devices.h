@@ -10,7 +10,7 @@
 // a bus) on the descriptors opened on them are answered here, every other call goes to the C library.
 namespace sim_shim {
 
-enum class Kind { i2c_bus, framebuffer, spi, gpio_chip, gpio_line };
+enum class Kind { i2c_bus, framebuffer, spi, gpio_chip, gpio_line, bridge_status };
 
 // One open descriptor that a shim answers for: its kind, its number (bus, chip) and what it selected
 // (the I2C slave address, the GPIO line).
@@ -39,6 +39,10 @@ ssize_t i2c_read(const OpenDevice& device, void* buffer, size_t count);
 int framebuffer_ioctl(unsigned long request, void* argument);
 void framebuffer_opened(int fd);
 int spi_ioctl(unsigned long request, void* argument);
+// The bridge's status file, watched for changes: its read-only opens get a descriptor that signals each.
+bool is_bridge_status(const char* path, int flags);
+int open_bridge_status();
+ssize_t bridge_status_read(int fd);
 int gpio_ioctl(const OpenDevice& device, int fd, unsigned long request, void* argument);
 
 }  // namespace sim_shim

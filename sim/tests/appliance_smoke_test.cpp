@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -7,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "simulator_run.h"
@@ -85,6 +90,11 @@ TEST(ApplianceSmokeTest, TheStripFollowsTheTestPatternAndBothProgramsStopInOrder
         },
         std::chrono::seconds(5)));
 
+    // The host PC's agent is answered on the host-info link.
+    EXPECT_TRUE(SimulatorRun::wait_for(
+        [&] { return run.output().find("host agent: lumeno answers \"HB\"") != std::string::npos; },
+        std::chrono::seconds(10)));
+
     ASSERT_TRUE(run.stop(SIGTERM));
     const std::string log = run.output();
     const auto lumeno_end = log.find("lumeno ended with status 0");
@@ -92,10 +102,45 @@ TEST(ApplianceSmokeTest, TheStripFollowsTheTestPatternAndBothProgramsStopInOrder
     ASSERT_NE(lumeno_end, std::string::npos) << log;
     ASSERT_NE(vidaxo_end, std::string::npos) << log;
     EXPECT_LT(lumeno_end, vidaxo_end);
-    EXPECT_NE(log.find("host agent: lumeno answers \"HB\""), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(test_support::in_root("/var/lib/kvm/have_reboot")));
     const std::string vidaxo_log = test_support::read_file(run.out() / "vidaxo.log");
     EXPECT_EQ(vidaxo_log.find("reboot"), std::string::npos) << vidaxo_log;
+}
+
+// A new input on the simulated bridge reaches vidaxo as the driver's notice: it rebuilds the pipeline
+// and tells its client the new format.
+TEST(ApplianceSmokeTest, ANewBridgeInputIsAnnouncedToVidaxosClient) {
+    SimulatorRun run("oled");
+    ASSERT_TRUE(run.started());
+    const auto socket_path = test_support::in_root("/run/kvm/vin_sock");
+    ASSERT_TRUE(SimulatorRun::wait_for([&] { return std::filesystem::exists(socket_path); },
+                                       std::chrono::seconds(20)))
+        << run.output();
+    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket_path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // The watcher looks for notices once it has a client.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    const std::string bridge = std::string(VORMAND_SOURCE_DIR) + "/sim/bridge.sh " +
+                               test_support::root().string() + " input 1280x720@60 >/dev/null";
+    ASSERT_EQ(std::system(bridge.c_str()), 0);
+    std::string notice;
+    pollfd readable{client, POLLIN, 0};
+    while (notice.find('}') == std::string::npos && poll(&readable, 1, 10000) == 1) {
+        char bytes[256];
+        const ssize_t got = read(client, bytes, sizeof bytes);
+        if (got <= 0) break;
+        notice.append(bytes, static_cast<size_t>(got));
+    }
+    close(client);
+    EXPECT_EQ(notice, R"({"fps":60,"height":720,"type":"res_change","width":1280})")
+        << test_support::read_file(run.out() / "vidaxo.log");
+    ASSERT_TRUE(run.stop(SIGTERM));
+    EXPECT_NE(run.output().find("vidaxo ended with status 0"), std::string::npos) << run.output();
 }
 
 }  // namespace
