@@ -63,7 +63,7 @@ EOF
 
 # Regular files that the shims answer for: the panel's framebuffer, the LED strip's SPI bus and the key's
 # GPIO chip, whose line levels are the files sim/gpio/gpiochip<n>/<line> (the key's, 1: released).
-: >"$root/dev/fb0"
+truncate -s 110080 "$root/dev/fb0"
 : >"$root/dev/spidev1.0"
 : >"$root/dev/gpiochip3"
 mkdir -p "$root/sim/gpio/gpiochip3"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Inside the sandbox: lays out a fresh simulated appliance in VORMAND_ROOT and runs it as the appliance
 # does: the web service, vidaxo, then lumeno (with the device shims preloaded, debug logging on the
-# console) and the host PC's agent. It stops on Ctrl-C, SIGTERM, the key q or after VORMAND_SIM_SECONDS:
+# console), the host PC's agent and its USB display's frames. It stops on Ctrl-C, SIGTERM, the key q or after VORMAND_SIM_SECONDS:
 # lumeno first, then vidaxo (SIGTERM to each, its status reported), then the helpers.
 #
 #   run-appliance.sh BUILD_DIR [LUMENO_OPTION...]
@@ -49,6 +49,8 @@ done
 lumeno=$!
 "$build/sim/vormand_sim_host_agent" </dev/null &
 agent=$!
+"$build/sim/vormand_sim_usb_screen" </dev/null &
+usb_screen=$!
 set +m
 
 echo "simulated $edition edition: vidaxo $vidaxo, lumeno $lumeno; pictures and logs in $out"
@@ -65,8 +67,8 @@ finish() {
     trap '' INT TERM
     stop lumeno "$lumeno"
     stop vidaxo "$vidaxo"
-    kill -TERM "$agent" "$web" 2>/dev/null || true
-    wait "$agent" "$web" 2>/dev/null || true
+    kill -TERM "$agent" "$usb_screen" "$web" 2>/dev/null || true
+    wait "$agent" "$usb_screen" "$web" 2>/dev/null || true
     exit 0
 }
 trap finish INT TERM
@@ -157,5 +159,5 @@ status=0
 wait "$lumeno" || status=$?
 echo "lumeno ended with status $status"
 stop vidaxo "$vidaxo"
-kill -TERM "$agent" "$web" 2>/dev/null || true
-wait "$agent" "$web" 2>/dev/null || true
+kill -TERM "$agent" "$usb_screen" "$web" 2>/dev/null || true
+wait "$agent" "$usb_screen" "$web" 2>/dev/null || true
