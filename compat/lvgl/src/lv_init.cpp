@@ -20,6 +20,7 @@ void lv_deinit(void) {
     while (!g.displays.empty()) lv_display_delete(g.displays.back());
     while (!g.indevs.empty()) lv_indev_delete(g.indevs.back());
     while (!g.groups.empty()) lv_group_delete(g.groups.back());
+    lv::release_deleted_input();
     lv_anim_delete_all();
     while (!g.timers.empty()) lv_timer_delete(g.timers.front());
     g.anim_timer = nullptr;

@@ -47,6 +47,44 @@ TEST_F(AnimTest, LinearValuesFollowTheTickAndEndCompletedThenDeleted) {
     EXPECT_EQ(lv_anim_count_running(), 0);
 }
 
+TEST_F(AnimTest, FirstFrameAtTheNextHandlerCallStartCallbackAtTheFirstTick) {
+    Probe p;
+    lv_anim_t a = make(&p, 0, 100, 200);
+    lv_anim_set_start_cb(&a,
+                         [](lv_anim_t* anim) { static_cast<Probe*>(anim->var)->calls.push_back("start"); });
+    lv_anim_start(&a);
+    EXPECT_EQ(p.values, (std::vector<int32_t>{0}));
+    EXPECT_TRUE(p.calls.empty());
+    step(5);
+    EXPECT_EQ(p.values, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"start"}));
+    lv_anim_delete(&p, nullptr);
+}
+
+TEST_F(AnimTest, PlaytimeCountsEveryRepeatWithItsDelay) {
+    const struct {
+        uint32_t duration;
+        uint32_t repeat;
+        uint32_t repeat_delay;
+        uint32_t playback;
+        uint32_t expected;
+    } cases[] = {
+        {50, 3, 30, 0, 240},
+        {50, 1, 0, 0, 50},
+        {50, 2, 0, 20, 140},
+        {50, LV_ANIM_REPEAT_INFINITE, 0, 0, LV_ANIM_PLAYTIME_INFINITE},
+    };
+    for (const auto& c : cases) {
+        lv_anim_t a;
+        lv_anim_init(&a);
+        lv_anim_set_duration(&a, c.duration);
+        lv_anim_set_repeat_count(&a, c.repeat);
+        lv_anim_set_repeat_delay(&a, c.repeat_delay);
+        lv_anim_set_playback_duration(&a, c.playback);
+        EXPECT_EQ(lv_anim_get_playtime(&a), c.expected);
+    }
+}
+
 TEST_F(AnimTest, PlaybackReturnsToTheStart) {
     Probe p;
     lv_anim_t a = make(&p, 0, 50, 100);

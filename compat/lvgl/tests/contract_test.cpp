@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <type_traits>
 
 #include "lvgl.h"
 
@@ -24,6 +25,19 @@ static_assert(sizeof(lv_font_t) == 64 && offsetof(lv_font_t, line_height) == 24 
 static_assert(sizeof(lv_anim_t) == 128 && offsetof(lv_anim_t, start_value) == 72);
 static_assert(sizeof(lv_style_t) == 16);
 static_assert(sizeof(lv_style_value_t) == 8);
+
+// Code that only forward-declares the library's records builds against it.
+struct lv_obj_t;
+struct lv_group_t;
+struct lv_indev_t;
+struct lv_display_t;
+static_assert(std::is_same_v<struct lv_obj_t, lv_obj_t> && std::is_same_v<struct lv_group_t, lv_group_t> &&
+              std::is_same_v<struct lv_indev_t, lv_indev_t> &&
+              std::is_same_v<struct lv_display_t, lv_display_t> &&
+              std::is_same_v<struct lv_timer_t, lv_timer_t> &&
+              std::is_same_v<struct lv_event_t, lv_event_t> && std::is_same_v<struct lv_anim_t, lv_anim_t> &&
+              std::is_same_v<struct lv_font_t, lv_font_t> && std::is_same_v<struct lv_theme_t, lv_theme_t>);
+static_assert(std::is_enum_v<lv_layout_t> && std::is_enum_v<lv_style_res_t>);
 
 TEST(LvglContract, NumbersOfTheInterface) {
     const struct {
@@ -80,6 +94,11 @@ TEST(LvglContract, NumbersOfTheInterface) {
         {LV_COORD_MAX, 0x1FFFFFFF},
         {LV_OPA_50, 127},
         {LV_RADIUS_CIRCLE, 0x7FFF},
+        {LV_LAYOUT_NONE, 0},
+        {LV_LAYOUT_FLEX, 1},
+        {LV_LAYOUT_GRID, 2},
+        {LV_STYLE_RES_NOT_FOUND, 0},
+        {LV_STYLE_RES_FOUND, 1},
     };
     for (const auto& n : numbers) EXPECT_EQ(n.actual, n.expected);
 }

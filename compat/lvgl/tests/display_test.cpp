@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -56,17 +59,54 @@ TEST_F(DisplayTest, FullModeFlushesTheWholeScreenOnlyAfterAChange) {
     EXPECT_EQ(g_flushes[2].px_map, buf1.data());
 }
 
+// The library waits for lv_display_flush_ready: with one buffer before it renders again, with two before
+// the next flush. The wait callback stands in for the panel's transfer finishing.
+std::vector<size_t> g_waits;  // how many flushes had been made at each wait
+
+void ack_on_wait(lv_display_t* disp) {
+    g_waits.push_back(g_flushes.size());
+    lv_display_flush_ready(disp);
+}
+
 TEST_F(DisplayTest, AnUnacknowledgedFlushHoldsTheNextOneBack) {
+    for (bool two_buffers : {false, true}) {
+        SCOPED_TRACE(two_buffers ? "two buffers" : "one buffer");
+        g_flushes.clear();
+        g_waits.clear();
+        lv_display_set_buffers(disp, buf1.data(), two_buffers ? buf2.data() : nullptr,
+                               static_cast<uint32_t>(buf1.size()), LV_DISPLAY_RENDER_MODE_FULL);
+        lv_display_set_flush_wait_cb(disp, ack_on_wait);
+        g_ack = false;
+        step(41);
+        EXPECT_EQ(g_flushes.size(), 1u);
+        EXPECT_TRUE(g_waits.empty());
+        lv_obj_invalidate(screen);
+        step(41);
+        ASSERT_EQ(g_flushes.size(), 2u);
+        EXPECT_EQ(g_waits, std::vector<size_t>{1});
+        lv_display_flush_ready(disp);
+    }
+}
+
+TEST_F(DisplayTest, WithoutAWaitCallbackTheNextRenderSpinsUntilTheFlushIsAcknowledged) {
     lv_display_set_buffers(disp, buf1.data(), nullptr, static_cast<uint32_t>(buf1.size()),
                            LV_DISPLAY_RENDER_MODE_FULL);
     g_ack = false;
-    step(1);
-    lv_obj_invalidate(screen);
-    steps(3, 41);
-    EXPECT_EQ(g_flushes.size(), 1u);
-    lv_display_flush_ready(disp);
     step(41);
+    ASSERT_EQ(g_flushes.size(), 1u);
+    std::atomic<bool> acked{false};
+    std::thread panel([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        acked = true;
+        lv_display_flush_ready(disp);
+    });
+    lv_obj_invalidate(screen);
+    step(41);
+    const bool acked_before_second = acked;
+    panel.join();
     EXPECT_EQ(g_flushes.size(), 2u);
+    EXPECT_TRUE(acked_before_second);
+    lv_display_flush_ready(disp);
 }
 
 TEST_F(DisplayTest, TooSmallBuffersAreRefusedAndNothingIsFlushed) {
@@ -84,6 +124,57 @@ TEST_F(DisplayTest, PartialModeFlushesInChunksThatFitTheBuffer) {
     EXPECT_EQ(g_flushes[0].area.y2, 9);
     EXPECT_EQ(g_flushes[17].area.y1, 170);
     EXPECT_EQ(g_flushes[17].area.y2, 171);
+}
+
+bool flushed(int32_t x, int32_t y) {
+    return std::any_of(g_flushes.begin(), g_flushes.end(), [&](const Flush& f) {
+        return x >= f.area.x1 && x <= f.area.x2 && y >= f.area.y1 && y <= f.area.y2;
+    });
+}
+
+TEST_F(DisplayTest, PartialModeRedrawsWhereAMovedObjectWasAndIs) {
+    lv_display_set_buffers(disp, buf1.data(), nullptr, static_cast<uint32_t>(buf1.size()),
+                           LV_DISPLAY_RENDER_MODE_PARTIAL);
+    lv_obj_t* row = lv_obj_create(screen);
+    lv_obj_remove_style_all(row);
+    lv_obj_set_size(row, 320, 40);
+    lv_obj_set_y(row, 120);
+    lv_obj_set_flex_flow(row, LV_FLEX_FLOW_ROW);
+    lv_obj_t* item = lv_obj_create(row);
+    lv_obj_set_size(item, 20, 20);
+    lv_obj_t* moved = lv_obj_create(screen);
+    lv_obj_set_size(moved, 20, 20);
+    lv_obj_set_pos(moved, 10, 10);
+    step(1);
+    const struct {
+        const char* how;
+        void (*move)(lv_obj_t* moved, lv_obj_t* item);
+        lv_obj_t* obj;
+        lv_point_t from;
+        lv_point_t to;
+    } cases[] = {
+        {"set_pos", [](lv_obj_t* o, lv_obj_t*) { lv_obj_set_pos(o, 200, 60); }, moved, {10, 10}, {200, 60}},
+        {"layout",
+         [](lv_obj_t*, lv_obj_t* i) {
+             lv_obj_t* before = lv_obj_create(lv_obj_get_parent(i));
+             lv_obj_set_size(before, 100, 20);
+             lv_obj_move_to_index(before, 0);
+         },
+         item,
+         {0, 120},
+         {100, 120}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        g_flushes.clear();
+        c.move(moved, item);
+        step(41);
+        EXPECT_EQ(lv_obj_get_x(c.obj), c.to.x);
+        for (const lv_point_t corner : {c.from, c.to}) {
+            EXPECT_TRUE(flushed(corner.x, corner.y));
+            EXPECT_TRUE(flushed(corner.x + 19, corner.y + 19));
+        }
+    }
 }
 
 TEST_F(DisplayTest, TickMayBeAdvancedFromAnotherThread) {

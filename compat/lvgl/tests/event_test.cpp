@@ -1,3 +1,8 @@
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,10 +64,121 @@ TEST_F(EventTest, RemovalByUserDataCountsEveryMatch) {
     lv_obj_add_event_cb(obj, named, LV_EVENT_CLICKED, tag("a"));
     lv_obj_add_event_cb(obj, named, LV_EVENT_PRESSED, tag("a"));
     lv_obj_add_event_cb(obj, named, LV_EVENT_CLICKED, tag("b"));
+    EXPECT_EQ(lv_obj_remove_event_cb_with_user_data(obj, nullptr, tag("a")), 0u);
     EXPECT_EQ(lv_obj_remove_event_cb_with_user_data(obj, named, tag("a")), 2u);
     EXPECT_EQ(lv_obj_get_event_count(obj), 1u);
     EXPECT_TRUE(lv_obj_remove_event_cb(obj, named));
     EXPECT_FALSE(lv_obj_remove_event_cb(obj, named));
+}
+
+// The library's own log lines while it lives.
+class LibraryLog {
+  public:
+    LibraryLog() : previous_(spdlog::default_logger()) {
+        auto logger = std::make_shared<spdlog::logger>(
+            "lvgl test", std::make_shared<spdlog::sinks::ostream_sink_mt>(out_));
+        logger->set_pattern("[%l] %v");
+        spdlog::set_default_logger(logger);
+    }
+    ~LibraryLog() { spdlog::set_default_logger(previous_); }
+    std::string text() const { return out_.str(); }
+
+  private:
+    std::ostringstream out_;
+    std::shared_ptr<spdlog::logger> previous_;
+};
+
+TEST_F(EventTest, MisuseTheLibraryWouldNotSurviveIsSafeButLogged) {
+    const struct {
+        const char* what;
+        void (*misuse)(lv_obj_t* parent);
+    } cases[] = {
+        {"removing a callback while the object's events are dispatched",
+         [](lv_obj_t* parent) {
+             lv_obj_add_event_cb(
+                 parent,
+                 [](lv_event_t* e) { lv_obj_remove_event_cb(lv_event_get_current_target_obj(e), named); },
+                 LV_EVENT_CLICKED, nullptr);
+             lv_obj_add_event_cb(parent, named, LV_EVENT_CLICKED, tag("removed"));
+             lv_obj_send_event(parent, LV_EVENT_CLICKED, nullptr);
+         }},
+        {"moving an object into its own child",
+         [](lv_obj_t* parent) {
+             lv_obj_t* child = lv_obj_create(parent);
+             lv_obj_set_parent(parent, child);
+             EXPECT_EQ(lv_obj_get_parent(child), parent);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_calls.clear();
+        lv_obj_t* parent = lv_obj_create(screen);
+        const LibraryLog library_log;
+        c.misuse(parent);
+        EXPECT_NE(library_log.text().find("[error]"), std::string::npos) << library_log.text();
+        EXPECT_TRUE(g_calls.empty());
+        lv_obj_delete(parent);
+    }
+}
+
+struct Heard {
+    lv_event_code_t code;
+    std::string who;
+    void* param;
+    bool operator==(const Heard&) const = default;
+};
+std::vector<Heard> g_heard;
+
+void hear(lv_event_t* e) {
+    const lv_event_code_t code = lv_event_get_code(e);
+    if (code != LV_EVENT_STYLE_CHANGED && code != LV_EVENT_SIZE_CHANGED && code != LV_EVENT_CHILD_CHANGED &&
+        code != LV_EVENT_CHILD_DELETED && code != LV_EVENT_LAYOUT_CHANGED) {
+        return;
+    }
+    // SIZE_CHANGED carries the old area, which is not compared.
+    void* param = code == LV_EVENT_SIZE_CHANGED ? nullptr : lv_event_get_param(e);
+    g_heard.push_back({code, static_cast<const char*>(lv_event_get_user_data(e)), param});
+}
+
+TEST_F(EventTest, StyleSizeChildAndLayoutEvents) {
+    lv_obj_t* row = lv_obj_create(screen);
+    lv_obj_set_flex_flow(row, LV_FLEX_FLOW_ROW);
+    lv_obj_t* first = lv_obj_create(row);
+    lv_obj_t* second = lv_obj_create(row);
+    lv_obj_update_layout(screen);
+    lv_obj_add_event_cb(row, hear, LV_EVENT_ALL, tag("row"));
+    lv_obj_add_event_cb(first, hear, LV_EVENT_ALL, tag("first"));
+    lv_obj_add_event_cb(second, hear, LV_EVENT_ALL, tag("second"));
+    const struct {
+        const char* what;
+        void (*change)(lv_obj_t* row, lv_obj_t* first);
+        std::vector<Heard> heard;
+    } cases[] = {
+        {"a local style",
+         [](lv_obj_t*, lv_obj_t* f) { lv_obj_set_style_bg_opa(f, LV_OPA_50, 0); },
+         {{LV_EVENT_STYLE_CHANGED, "first", nullptr}}},
+        {"a resized child moves its sibling",
+         [](lv_obj_t*, lv_obj_t* f) {
+             lv_obj_set_width(f, 30);
+             lv_obj_update_layout(f);
+         },
+         {{LV_EVENT_STYLE_CHANGED, "first", nullptr},
+          {LV_EVENT_SIZE_CHANGED, "first", nullptr},
+          {LV_EVENT_CHILD_CHANGED, "row", first},
+          {LV_EVENT_LAYOUT_CHANGED, "row", nullptr}}},
+        {"cleaning",
+         [](lv_obj_t* r, lv_obj_t*) { lv_obj_clean(r); },
+         {{LV_EVENT_CHILD_CHANGED, "row", nullptr},
+          {LV_EVENT_CHILD_DELETED, "row", nullptr},
+          {LV_EVENT_CHILD_CHANGED, "row", nullptr},
+          {LV_EVENT_CHILD_DELETED, "row", nullptr}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_heard.clear();
+        c.change(row, first);
+        EXPECT_EQ(g_heard, c.heard);
+    }
 }
 
 TEST_F(EventTest, ReleasedTogglesACheckableObjectBeforeTheUserSeesReleased) {

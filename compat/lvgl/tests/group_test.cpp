@@ -79,6 +79,48 @@ TEST_F(GroupTest, WithoutWrapTheEdgeCallbackRunsAndTheFocusStays) {
     EXPECT_EQ(lv_group_get_focused(group), members[3]);
 }
 
+TEST_F(GroupTest, EveryMoveThatLeavesTheFocusReachesTheEdgeCallback) {
+    const struct {
+        const char* what;
+        void (*move)(lv_group_t* g, const std::vector<lv_obj_t*>& m);
+        std::vector<std::string> trail;
+    } cases[] = {
+        {"frozen",
+         [](lv_group_t* g, const std::vector<lv_obj_t*>&) {
+             lv_group_focus_freeze(g, true);
+             lv_group_focus_next(g);
+             lv_group_focus_freeze(g, false);
+         },
+         {"edge:next"}},
+        {"nothing else to focus",
+         [](lv_group_t* g, const std::vector<lv_obj_t*>& m) {
+             for (std::size_t i = 1; i < m.size(); ++i) lv_obj_add_state(m[i], LV_STATE_DISABLED);
+             lv_group_focus_prev(g);
+         },
+         {"edge:prev"}},
+        {"removing the focused one with nothing else to focus",
+         [](lv_group_t*, const std::vector<lv_obj_t*>& m) { lv_group_remove_obj(m[0]); },
+         {"edge:prev"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.move(group, members);
+        EXPECT_EQ(trail(), c.trail);
+        log.seen.clear();
+    }
+    EXPECT_EQ(lv_group_get_focused(group), nullptr);
+}
+
+TEST_F(GroupTest, SwappingKeepsTheFocusOnTheSameObject) {
+    lv_group_swap_obj(members[0], members[2]);
+    EXPECT_EQ(lv_group_get_obj_by_index(group, 0), members[2]);
+    EXPECT_EQ(lv_group_get_obj_by_index(group, 2), members[0]);
+    EXPECT_EQ(lv_group_get_focused(group), members[0]);
+    EXPECT_TRUE(lv_obj_has_state(members[0], LV_STATE_FOCUSED));
+    lv_group_focus_next(group);
+    EXPECT_EQ(lv_group_get_focused(group), members[3]);
+}
+
 TEST_F(GroupTest, FocusObjCallsTheCallbackBeforeFocusedAndRepeatsOnTheSameObject) {
     lv_group_focus_obj(members[2]);
     EXPECT_EQ(trail(), (std::vector<std::string>{"-a", "focus_cb", "+c"}));

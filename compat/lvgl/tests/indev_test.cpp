@@ -180,19 +180,29 @@ TEST_F(IndevTest, WaitReleaseOnAKeypadOrEncoderSwallowsTheRelease) {
 }
 
 TEST_F(IndevTest, DeletingTheObjectAKeypadPressesClicksNoOtherOnRelease) {
-    for (lv_indev_type_t type : {LV_INDEV_TYPE_KEYPAD, LV_INDEV_TYPE_ENCODER}) {
-        SCOPED_TRACE(type);
+    const struct {
+        lv_indev_type_t type;
+        lv_event_code_t deleted_on;
+    } cases[] = {
+        {LV_INDEV_TYPE_KEYPAD, LV_EVENT_LONG_PRESSED}, {LV_INDEV_TYPE_ENCODER, LV_EVENT_LONG_PRESSED},
+        {LV_INDEV_TYPE_KEYPAD, LV_EVENT_KEY},          {LV_INDEV_TYPE_KEYPAD, LV_EVENT_PRESSED},
+        {LV_INDEV_TYPE_ENCODER, LV_EVENT_PRESSED},
+    };
+    Codes watched = kInputCodes;
+    watched.push_back(LV_EVENT_FOCUSED);
+    watched.push_back(LV_EVENT_PRESSING);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " deleted on " << c.deleted_on);
         lv_group_t* g = lv_group_create();
         lv_obj_t* pressed = button_at(10, 10);
         lv_obj_t* next = button_at(100, 10);
         lv_group_add_obj(g, pressed);
         lv_group_add_obj(g, next);
-        lv_indev_t* indev = make(type, 400);
+        lv_indev_t* indev = make(c.type, 400);
         lv_indev_set_group(indev, g);
         lv_obj_add_event_cb(
-            pressed, [](lv_event_t* e) { lv_obj_delete(lv_event_get_target_obj(e)); }, LV_EVENT_LONG_PRESSED,
-            nullptr);
-        log.watch(next, "next", kInputCodes);
+            pressed, [](lv_event_t* e) { lv_obj_delete(lv_event_get_target_obj(e)); }, c.deleted_on, nullptr);
+        log.watch(next, "next", watched);
         script = {};
         step(41);
         script.state = LV_INDEV_STATE_PRESSED;
@@ -200,7 +210,8 @@ TEST_F(IndevTest, DeletingTheObjectAKeypadPressesClicksNoOtherOnRelease) {
         EXPECT_EQ(lv_group_get_focused(g), next);
         script.state = LV_INDEV_STATE_RELEASED;
         step(41);
-        EXPECT_TRUE(log.seen.empty());
+        // The object focused next only learns that it has the focus.
+        EXPECT_EQ(log.codes(), (Codes{LV_EVENT_FOCUSED}));
         lv_indev_delete(indev);
         lv_obj_delete(next);
         lv_group_delete(g);
@@ -419,6 +430,176 @@ TEST_F(IndevTest, ProgrammaticFocusCarriesAPointerFirstElseTheGroupsInputDevice)
     EXPECT_TRUE(lv_obj_has_state(c, LV_STATE_FOCUSED));
     EXPECT_FALSE(lv_obj_has_state(c, LV_STATE_FOCUS_KEY));
     EXPECT_FALSE(lv_obj_has_state(b, LV_STATE_FOCUS_KEY));
+}
+
+struct HandlerView {
+    lv_event_code_t code;
+    lv_indev_state_t state;
+    bool active_obj_is_target;
+    bool operator==(const HandlerView&) const = default;
+};
+std::vector<HandlerView> g_views;
+
+void record_view(lv_event_t* e) {
+    g_views.push_back({lv_event_get_code(e), lv_indev_get_state(lv_indev_active()),
+                       lv_indev_get_active_obj() == lv_event_get_target_obj(e)});
+}
+
+TEST_F(IndevTest, HandlersSeeTheStateJustReadAndThePressedObject) {
+    for (lv_indev_type_t type : {LV_INDEV_TYPE_POINTER, LV_INDEV_TYPE_KEYPAD, LV_INDEV_TYPE_ENCODER}) {
+        SCOPED_TRACE(type);
+        g_views.clear();
+        lv_obj_t* b = button_at(10, 10);
+        lv_group_t* g = lv_group_create();
+        lv_group_add_obj(g, b);
+        lv_indev_t* indev = make(type, 400);
+        lv_indev_set_group(indev, g);
+        for (lv_event_code_t code : {LV_EVENT_PRESSED, LV_EVENT_RELEASED, LV_EVENT_CLICKED})
+            lv_obj_add_event_cb(b, record_view, code, nullptr);
+        script = {LV_INDEV_STATE_RELEASED, {20, 20}};
+        step(41);
+        script.state = LV_INDEV_STATE_PRESSED;
+        step(41);
+        script.state = LV_INDEV_STATE_RELEASED;
+        step(41);
+        EXPECT_EQ(g_views, (std::vector<HandlerView>{{LV_EVENT_PRESSED, LV_INDEV_STATE_PRESSED, true},
+                                                     {LV_EVENT_RELEASED, LV_INDEV_STATE_RELEASED, true},
+                                                     {LV_EVENT_CLICKED, LV_INDEV_STATE_RELEASED, true}}));
+        lv_indev_delete(indev);
+        lv_obj_delete(b);
+        lv_group_delete(g);
+    }
+}
+
+TEST_F(IndevTest, AResetDuringAPressPressesAgainAtTheNextRead) {
+    lv_obj_t* b = button_at(10, 10);
+    lv_indev_t* pointer = make(LV_INDEV_TYPE_POINTER, 800);
+    Codes watched = kInputCodes;
+    watched.insert(watched.end(), {LV_EVENT_HOVER_OVER, LV_EVENT_FOCUSED, LV_EVENT_PRESSING});
+    log.watch(b, "b", watched);
+    script = {LV_INDEV_STATE_PRESSED, {20, 20}};
+    step(41);
+    log.seen.clear();
+    lv_indev_reset(pointer, b);
+    step(41);
+    EXPECT_EQ(log.codes(),
+              (Codes{LV_EVENT_HOVER_OVER, LV_EVENT_PRESSED, LV_EVENT_FOCUSED, LV_EVENT_PRESSING}));
+    log.seen.clear();
+    script.state = LV_INDEV_STATE_RELEASED;
+    step(41);
+    EXPECT_EQ(log.codes(), (Codes{LV_EVENT_RELEASED, LV_EVENT_SHORT_CLICKED, LV_EVENT_CLICKED}));
+}
+
+TEST_F(IndevTest, EncoderPushesInEditMode) {
+    const struct {
+        const char* what;
+        uint32_t members;
+        int held_reads;
+        Codes codes;
+        bool editing_after;
+    } cases[] = {
+        {"short push",
+         2,
+         1,
+         {LV_EVENT_PRESSED, LV_EVENT_RELEASED, LV_EVENT_SHORT_CLICKED, LV_EVENT_CLICKED, LV_EVENT_KEY},
+         true},
+        {"long push leaves edit mode", 2, 15, {LV_EVENT_PRESSED, LV_EVENT_LONG_PRESSED_REPEAT}, false},
+        {"long push with nowhere to go",
+         1,
+         15,
+         {LV_EVENT_PRESSED, LV_EVENT_LONG_PRESSED_REPEAT, LV_EVENT_RELEASED, LV_EVENT_SHORT_CLICKED,
+          LV_EVENT_CLICKED, LV_EVENT_KEY},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv_group_t* g = lv_group_create();
+        std::vector<lv_obj_t*> members;
+        for (uint32_t i = 0; i < c.members; ++i) {
+            members.push_back(lv_obj_create(screen));
+            lv_group_add_obj(g, members.back());
+        }
+        lv_group_set_editing(g, true);
+        lv_indev_t* encoder = make(LV_INDEV_TYPE_ENCODER, 400);
+        lv_indev_set_group(encoder, g);
+        log.watch(members[0], "edited", kInputCodes);
+        script = {};
+        step(41);
+        script.state = LV_INDEV_STATE_PRESSED;
+        steps(c.held_reads, 41);
+        script.state = LV_INDEV_STATE_RELEASED;
+        step(41);
+        EXPECT_EQ(log.codes(), c.codes);
+        EXPECT_EQ(lv_group_get_editing(g), c.editing_after);
+        EXPECT_FALSE(lv_obj_has_state(members[0], LV_STATE_PRESSED));
+        lv_indev_delete(encoder);
+        for (lv_obj_t* m : members) lv_obj_delete(m);
+        lv_group_delete(g);
+        log.seen.clear();
+    }
+}
+
+TEST_F(IndevTest, ASwipeSendsAGestureWithItsDirection) {
+    const struct {
+        const char* what;
+        bool bubble;
+        int32_t per_read;
+        int reads;
+        const char* target;
+        lv_dir_t dir;
+    } cases[] = {
+        {"right on the object", false, 66, 3, "b", LV_DIR_RIGHT},
+        {"left on the object", false, -66, 3, "b", LV_DIR_LEFT},
+        {"passed on to the screen", true, 66, 3, "screen", LV_DIR_RIGHT},
+        {"too slow", false, 2, 30, nullptr, LV_DIR_NONE},
+    };
+    lv_indev_t* pointer = make(LV_INDEV_TYPE_POINTER, 5000);
+    log.watch(screen, "screen", {LV_EVENT_GESTURE});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv_obj_t* b = button_at(125, 75);
+        if (!c.bubble) lv_obj_remove_flag(b, LV_OBJ_FLAG_GESTURE_BUBBLE);
+        log.watch(b, "b", {LV_EVENT_GESTURE});
+        script = {LV_INDEV_STATE_PRESSED, {150, 90}};
+        step(41);
+        for (int i = 0; i < c.reads; ++i) {
+            script.point.x += c.per_read;
+            step(33);
+        }
+        script.state = LV_INDEV_STATE_RELEASED;
+        step(41);
+        if (c.target) {
+            ASSERT_EQ(log.seen.size(), 1u);
+            EXPECT_EQ(log.seen[0].who, c.target);
+        } else {
+            EXPECT_TRUE(log.seen.empty());
+        }
+        EXPECT_EQ(lv_indev_get_gesture_dir(pointer), c.dir);
+        lv_obj_delete(b);
+        log.seen.clear();
+    }
+}
+
+TEST_F(IndevTest, HoverFollowsPressesOnly) {
+    lv_obj_t* b = button_at(10, 10);
+    make(LV_INDEV_TYPE_POINTER, 800);
+    log.watch(screen, "screen", {LV_EVENT_HOVER_OVER, LV_EVENT_HOVER_LEAVE});
+    log.watch(b, "b", {LV_EVENT_HOVER_OVER, LV_EVENT_HOVER_LEAVE});
+    script = {LV_INDEV_STATE_RELEASED, {200, 100}};
+    step(41);
+    script.point = {20, 20};
+    step(41);
+    EXPECT_TRUE(log.seen.empty());
+    script.state = LV_INDEV_STATE_PRESSED;
+    step(41);
+    script.state = LV_INDEV_STATE_RELEASED;
+    script.point = {200, 100};
+    steps(2, 41);
+    script.state = LV_INDEV_STATE_PRESSED;
+    step(41);
+    EXPECT_EQ(log.seen, (std::vector<Seen>{{"b", LV_EVENT_HOVER_OVER, 0},
+                                           {"b", LV_EVENT_HOVER_LEAVE, 0},
+                                           {"screen", LV_EVENT_HOVER_OVER, 0}}));
 }
 
 TEST_F(IndevTest, DisplayInactiveTimeRestartsOnInput) {

@@ -60,13 +60,14 @@ TEST_F(LayoutTest, StatusBarLikeRows) {
     EXPECT_EQ(rect(dot1), (Rect{302, 13, 309, 20}));
     EXPECT_EQ(rect(label), (Rect{254, 10, 293, 23}));
 
-    // Swapping which dot is hidden leaves the label in place; a hidden icon frees its space.
+    // Swapping which dot is hidden leaves the label in place; a hidden icon frees its space. A hidden item
+    // is placed by its own position and align.
     lv_obj_add_flag(dot1, LV_OBJ_FLAG_HIDDEN);
     lv_obj_remove_flag(dot2, LV_OBJ_FLAG_HIDDEN);
     lv_obj_add_flag(icon1, LV_OBJ_FLAG_HIDDEN);
     lv_obj_update_layout(screen);
     EXPECT_EQ(rect(dot2), (Rect{302, 13, 309, 20}));
-    EXPECT_EQ(rect(dot1), (Rect{302, 13, 309, 20}));
+    EXPECT_EQ(rect(dot1), (Rect{185, 0, 192, 7}));
     EXPECT_EQ(rect(label), (Rect{254, 10, 293, 23}));
     EXPECT_EQ(rect(icon3), (Rect{10, 5, 33, 28}));
     EXPECT_EQ(rect(text), (Rect{40, 10, 99, 23}));
@@ -96,6 +97,50 @@ TEST_F(LayoutTest, ContentSizedRowAndGrow) {
     lv_obj_update_layout(screen);
     EXPECT_EQ(rect(lead), (Rect{0, 100, 19, 119}));
     EXPECT_EQ(rect(grow), (Rect{24, 100, 99, 119}));
+}
+
+TEST_F(LayoutTest, GrowSharesWholeUnitsWithinMinAndMax) {
+    const struct {
+        const char* what;
+        int32_t row_width;
+        std::vector<uint8_t> grows;
+        int32_t max_first;
+        int32_t min_first;
+        std::vector<int32_t> widths;
+    } cases[] = {
+        {"equal shares", 200, {1, 1}, LV_COORD_MAX, 0, {100, 100}},
+        {"max on the first", 200, {1, 1}, 30, 0, {30, 170}},
+        {"min on the first", 200, {1, 1, 2}, LV_COORD_MAX, 120, {120, 26, 52}},
+        {"a unit per weight", 101, {2}, LV_COORD_MAX, 0, {100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv_obj_t* row = box(screen, c.row_width, 20);
+        lv_obj_set_flex_flow(row, LV_FLEX_FLOW_ROW);
+        std::vector<lv_obj_t*> items;
+        for (uint8_t grow : c.grows) {
+            items.push_back(box(row, 5, 20));
+            lv_obj_set_flex_grow(items.back(), grow);
+        }
+        lv_obj_set_style_max_width(items[0], c.max_first, 0);
+        lv_obj_set_style_min_width(items[0], c.min_first, 0);
+        lv_obj_update_layout(screen);
+        std::vector<int32_t> widths;
+        for (lv_obj_t* item : items) widths.push_back(lv_obj_get_width(item));
+        EXPECT_EQ(widths, c.widths);
+        lv_obj_delete(row);
+    }
+}
+
+TEST_F(LayoutTest, SpaceBetweenOverlapsOverflowingItems) {
+    lv_obj_t* row = box(screen, 100, 20);
+    lv_obj_set_flex_flow(row, LV_FLEX_FLOW_ROW);
+    lv_obj_set_flex_align(row, LV_FLEX_ALIGN_SPACE_BETWEEN, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_START);
+    lv_obj_t* items[] = {box(row, 40, 10), box(row, 40, 10), box(row, 40, 10)};
+    lv_obj_update_layout(screen);
+    EXPECT_EQ(lv_obj_get_x(items[0]), 0);
+    EXPECT_EQ(lv_obj_get_x(items[1]), 30);
+    EXPECT_EQ(lv_obj_get_x(items[2]), 60);
 }
 
 TEST_F(LayoutTest, ColumnWithGapAndHiddenItem) {
@@ -133,6 +178,33 @@ TEST_F(LayoutTest, AlignmentsAndPercentages) {
     lv_obj_align(child, LV_ALIGN_TOP_LEFT, 0, 0);
     lv_obj_update_layout(screen);
     EXPECT_EQ(rect(follower), (Rect{144, 6, 153, 15}));
+}
+
+TEST_F(LayoutTest, OddSizesCentreAsHalfTheParentMinusHalfTheChild) {
+    lv_obj_t* parent = box(screen, 180, 84);
+    const struct {
+        lv_align_t align;
+        bool align_to;
+        lv_point_t at;
+    } cases[] = {
+        {LV_ALIGN_CENTER, false, {80, 37}},        {LV_ALIGN_TOP_MID, false, {80, 0}},
+        {LV_ALIGN_BOTTOM_MID, false, {80, 73}},    {LV_ALIGN_LEFT_MID, false, {0, 37}},
+        {LV_ALIGN_RIGHT_MID, false, {159, 37}},    {LV_ALIGN_CENTER, true, {80, 37}},
+        {LV_ALIGN_OUT_BOTTOM_MID, true, {80, 84}}, {LV_ALIGN_OUT_RIGHT_MID, true, {180, 37}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.align << (c.align_to ? " align_to" : ""));
+        lv_obj_t* child = box(parent, 21, 11);
+        if (c.align_to) {
+            lv_obj_align_to(child, parent, c.align, 0, 0);
+        } else {
+            lv_obj_align(child, c.align, 0, 0);
+        }
+        lv_obj_update_layout(screen);
+        EXPECT_EQ(rect(child).x1, c.at.x);
+        EXPECT_EQ(rect(child).y1, c.at.y);
+        lv_obj_delete(child);
+    }
 }
 
 TEST_F(LayoutTest, ContentSizeFollowsLvglsRule) {

@@ -66,6 +66,41 @@ TEST_F(ObjTest, FlagsAllVersusAnyAndStatesAny) {
     EXPECT_FALSE(lv_obj_has_flag(child, LV_OBJ_FLAG_HIDDEN));
 }
 
+lv_obj_t* sized(lv_obj_t* parent, int32_t x, int32_t y, int32_t w, int32_t h) {
+    lv_obj_t* obj = lv_obj_create(parent);
+    lv_obj_remove_style_all(obj);
+    lv_obj_set_pos(obj, x, y);
+    lv_obj_set_size(obj, w, h);
+    return obj;
+}
+
+TEST_F(ObjTest, VisibleOnlyWhereSomethingCanShow) {
+    lv_obj_t* box = sized(screen, 10, 10, 100, 50);
+    lv_obj_t* hidden = sized(screen, 10, 10, 100, 50);
+    lv_obj_add_flag(hidden, LV_OBJ_FLAG_HIDDEN);
+    lv_obj_t* other_screen = lv_obj_create(nullptr);
+    const struct {
+        const char* what;
+        lv_obj_t* obj;
+        bool visible;
+    } cases[] = {
+        {"inside", sized(box, 5, 5, 20, 20), true},
+        {"partly outside", sized(box, 90, 40, 20, 20), true},
+        {"outside the parent", sized(box, 120, 5, 20, 20), false},
+        {"zero size", sized(box, 5, 5, 0, 0), false},
+        {"under a hidden parent", sized(hidden, 5, 5, 20, 20), false},
+        {"on a screen not loaded", sized(other_screen, 5, 5, 20, 20), false},
+        {"on the top layer", sized(lv_layer_top(), 5, 5, 20, 20), true},
+    };
+    lv_obj_update_layout(screen);
+    lv_obj_update_layout(other_screen);
+    lv_obj_update_layout(lv_layer_top());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lv_obj_is_visible(c.obj), c.visible);
+    }
+}
+
 TEST_F(ObjTest, DeleteIsRecursiveParentFirstAndTellsTheParent) {
     lv_obj_t* parent = lv_obj_create(screen);
     lv_obj_t* first = lv_obj_create(parent);

@@ -101,24 +101,77 @@ TEST_F(StyleTest, ASharedStyleChangeIsSeenAfterReport) {
     lv_obj_report_style_change(&style);
     EXPECT_EQ(lv_obj_get_style_pad_left(obj, LV_PART_MAIN), 9);
     lv_obj_remove_style(obj, &style, 0);
-    EXPECT_EQ(lv_obj_get_style_pad_left(obj, LV_PART_MAIN), 0);
+    EXPECT_EQ(lv_obj_get_style_pad_left(obj, LV_PART_MAIN), 13);
     lv_style_reset(&style);
 }
 
-TEST_F(StyleTest, DefaultThemeGivesColoursAndFontButNoGeometry) {
-    lv_theme_t* th = lv_theme_default_init(disp, lv_color_white(), lv_color_white(), false, nullptr);
+TEST_F(StyleTest, DefaultThemeGivesTheLibrarysGeometryAndColours) {
+    // White on white, light, at 320 px and 130 dpi.
+    lv_theme_t* th = lv_theme_default_init(disp, lv_color_white(), lv_color_hex(0x00FF00), false, nullptr);
     lv_display_set_theme(disp, th);
     lv_obj_t* card = lv_obj_create(screen);
     lv_obj_t* button = lv_button_create(screen);
-    EXPECT_EQ(lv_obj_get_style_bg_opa(screen, LV_PART_MAIN), LV_OPA_COVER);
+    const lv_part_t main = LV_PART_MAIN;
+    const lv_part_t bar = LV_PART_SCROLLBAR;
+    const struct {
+        const char* what;
+        lv_obj_t* obj;
+        lv_state_t state;
+        lv_part_t part;
+        lv_style_prop_t prop;
+        int32_t expected;
+    } cases[] = {
+        {"screen bg", screen, LV_STATE_DEFAULT, main, LV_STYLE_BG_OPA, LV_OPA_COVER},
+        {"screen gap", screen, LV_STATE_DEFAULT, main, LV_STYLE_PAD_ROW, 8},
+        {"screen column gap", screen, LV_STATE_DEFAULT, main, LV_STYLE_PAD_COLUMN, 8},
+        {"screen pad", screen, LV_STATE_DEFAULT, main, LV_STYLE_PAD_LEFT, 0},
+        {"screen scrollbar width", screen, LV_STATE_DEFAULT, bar, LV_STYLE_WIDTH, 4},
+        {"card pad", card, LV_STATE_DEFAULT, main, LV_STYLE_PAD_TOP, 13},
+        {"card gap", card, LV_STATE_DEFAULT, main, LV_STYLE_PAD_COLUMN, 8},
+        {"card border", card, LV_STATE_DEFAULT, main, LV_STYLE_BORDER_WIDTH, 2},
+        {"card border after children", card, LV_STATE_DEFAULT, main, LV_STYLE_BORDER_POST, 1},
+        {"card radius", card, LV_STATE_DEFAULT, main, LV_STYLE_RADIUS, 7},
+        {"card line", card, LV_STATE_DEFAULT, main, LV_STYLE_LINE_WIDTH, 1},
+        {"card has no focus outline", card, LV_STATE_FOCUS_KEY, main, LV_STYLE_OUTLINE_WIDTH, 0},
+        {"card scrollbar pad", card, LV_STATE_DEFAULT, bar, LV_STYLE_PAD_RIGHT, 6},
+        {"card scrollbar opa", card, LV_STATE_DEFAULT, bar, LV_STYLE_BG_OPA, LV_OPA_40},
+        {"card scrollbar radius", card, LV_STATE_DEFAULT, bar, LV_STYLE_RADIUS, LV_RADIUS_CIRCLE},
+        {"button pad hor", button, LV_STATE_DEFAULT, main, LV_STYLE_PAD_RIGHT, 13},
+        {"button pad ver", button, LV_STATE_DEFAULT, main, LV_STYLE_PAD_BOTTOM, 8},
+        {"button gap", button, LV_STATE_DEFAULT, main, LV_STYLE_PAD_ROW, 4},
+        {"button radius", button, LV_STATE_DEFAULT, main, LV_STYLE_RADIUS, 7},
+        {"button border", button, LV_STATE_DEFAULT, main, LV_STYLE_BORDER_WIDTH, 0},
+        {"button focus outline", button, LV_STATE_FOCUS_KEY | LV_STATE_FOCUSED, main, LV_STYLE_OUTLINE_WIDTH,
+         2},
+        {"button focus outline pad", button, LV_STATE_FOCUS_KEY, main, LV_STYLE_OUTLINE_PAD, 2},
+        {"button focus outline opa", button, LV_STATE_FOCUS_KEY, main, LV_STYLE_OUTLINE_OPA, LV_OPA_50},
+        {"button plain outline", button, LV_STATE_FOCUSED, main, LV_STYLE_OUTLINE_WIDTH, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv_obj_set_state(c.obj, LV_STATE_ANY, false);
+        lv_obj_add_state(c.obj, c.state);
+        EXPECT_EQ(lv_obj_get_style_prop(c.obj, c.part, c.prop).num, c.expected);
+    }
+    lv_obj_set_state(button, LV_STATE_ANY, false);
     EXPECT_EQ(hex_of(lv_obj_get_style_bg_color(screen, LV_PART_MAIN)), 0xF5F5F5u);
+    EXPECT_EQ(hex_of(lv_obj_get_style_bg_color(card, LV_PART_MAIN)), 0xFFFFFFu);
+    EXPECT_EQ(hex_of(lv_obj_get_style_border_color(card, LV_PART_MAIN)), 0xE0E0E0u);
+    EXPECT_EQ(hex_of(lv_obj_get_style_bg_color(card, LV_PART_SCROLLBAR)), 0x9E9E9Eu);
     EXPECT_EQ(hex_of(lv_obj_get_style_text_color(card, LV_PART_MAIN)), 0x212121u);
     EXPECT_EQ(hex_of(lv_obj_get_style_text_color(button, LV_PART_MAIN)), 0xFFFFFFu);
-    for (lv_obj_t* obj : {screen, card, button}) {
-        EXPECT_EQ(lv_obj_get_style_pad_left(obj, LV_PART_MAIN), 0);
-        EXPECT_EQ(lv_obj_get_style_border_width(obj, LV_PART_MAIN), 0);
-        EXPECT_EQ(lv_obj_get_style_radius(obj, LV_PART_MAIN), 0);
-    }
+    // No font given: the library's 14 px font, inherited by everything on the screen.
+    EXPECT_EQ(lv_obj_get_style_text_font(screen, LV_PART_MAIN), &lv_font_montserrat_14);
+    EXPECT_EQ(lv_obj_get_style_text_font(button, LV_PART_MAIN), &lv_font_montserrat_14);
+    EXPECT_EQ(lv_theme_get_font_normal(card), &lv_font_montserrat_14);
+    lv_obj_add_state(button, LV_STATE_CHECKED);
+    EXPECT_EQ(hex_of(lv_obj_get_style_bg_color(button, LV_PART_MAIN)), 0x00FF00u);
+
+    // A button with nothing in it is still big enough to press.
+    lv_obj_update_layout(screen);
+    EXPECT_EQ(lv_obj_get_width(button), 26);
+    EXPECT_EQ(lv_obj_get_height(button), 16);
+
     // Re-initialising restyles the objects that use the theme.
     lv_theme_default_init(disp, lv_color_white(), lv_color_white(), true, nullptr);
     EXPECT_EQ(hex_of(lv_obj_get_style_bg_color(screen, LV_PART_MAIN)), 0x15171Au);

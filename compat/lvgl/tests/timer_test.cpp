@@ -53,6 +53,26 @@ TEST_F(TimerTest, PeriodDriftsWithTheLoopAndRepeatCountEnds) {
     for (lv_timer_t* x = lv_timer_get_next(nullptr); x; x = lv_timer_get_next(x)) EXPECT_NE(x, t);
 }
 
+TEST_F(TimerTest, AFinishedTimerThatIsResumedDoesNotRunAgain) {
+    g_runs.clear();
+    lv_timer_t* t = lv_timer_create(record, 10, const_cast<char*>("t"));
+    lv_timer_set_repeat_count(t, 1);
+    lv_timer_set_auto_delete(t, false);
+    step(10);
+    EXPECT_TRUE(lv_timer_get_paused(t));
+    lv_timer_resume(t);
+    steps(2, 10);
+    EXPECT_EQ(g_runs, (std::vector<std::string>{"t"}));
+    EXPECT_TRUE(lv_timer_get_paused(t));
+}
+
+TEST_F(TimerTest, AnIdleHandlerHasNoTimerToWaitFor) {
+    step(1);
+    EXPECT_EQ(lv_timer_handler(), LV_NO_TIMER_READY);
+    lv_obj_invalidate(screen);
+    EXPECT_LE(lv_timer_handler(), uint32_t{LV_DEF_REFR_PERIOD});
+}
+
 TEST_F(TimerTest, TickIsWrapSafeAndHandlerAnswersTheWait) {
     EXPECT_EQ(lv_tick_elaps(lv_tick_get() - 5), 5u);
     lv_tick_inc(UINT32_MAX - lv_tick_get());

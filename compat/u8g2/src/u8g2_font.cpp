@@ -138,36 +138,30 @@ int vertical_reference(const u8g2_t* u8g2) {
     return u8g2->font_position == position_top ? u8g2->font_ref_ascent + 1 : 0;
 }
 
-// Decodes UTF-8 into the 16-bit codes of the font; malformed bytes are skipped.
+// Decodes UTF-8 into 16-bit codes the way u8g2 does: a lead byte sets how many bytes follow, and those are
+// taken without a check, so malformed text gives other codes (usually missing from the font) rather than
+// being skipped. A byte below 0xC0 outside a sequence is its own code; text ending inside a sequence ends it.
 template <typename Visit>
 void for_each_code_utf8(const char* text, Visit visit) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0 && *p != '\n') {
-        unsigned code = *p;
-        int continuation = 0;
-        if (code >= 0xf0) {
-            code &= 0x07;
-            continuation = 3;
-        } else if (code >= 0xe0) {
-            code &= 0x0f;
-            continuation = 2;
-        } else if (code >= 0xc0) {
-            code &= 0x1f;
-            continuation = 1;
-        } else if (code >= 0x80) {
-            ++p;
+    int pending = 0;
+    uint16_t code = 0;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0 && *p != '\n'; ++p) {
+        const unsigned byte = *p;
+        if (pending == 0) {
+            if (byte < 0xc0) {
+                visit(static_cast<uint16_t>(byte));
+                continue;
+            }
+            pending = byte >= 0xfc ? 5 : byte >= 0xf8 ? 4 : byte >= 0xf0 ? 3 : byte >= 0xe0 ? 2 : 1;
+            code = static_cast<uint16_t>(byte & (0x3fu >> pending));
             continue;
         }
-        ++p;
-        bool complete = true;
-        for (int i = 0; i < continuation; ++i, ++p) {
-            if ((*p & 0xc0) != 0x80) {
-                complete = false;
-                break;
-            }
-            code = (code << 6) | (*p & 0x3fu);
+        code = static_cast<uint16_t>((code << 6) | (byte & 0x3fu));
+        if (--pending == 0) {
+            // u8g2 reads these two codes as "end of text" and "no code yet".
+            if (code == 0xffff) return;
+            if (code != 0xfffe) visit(code);
         }
-        if (complete && code <= 0xffff) visit(static_cast<uint16_t>(code));
     }
 }
 
@@ -176,8 +170,8 @@ void for_each_code_latin1(const char* text, Visit visit) {
     for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0 && *p != '\n'; ++p) visit(*p);
 }
 
-// The sum of the advances, with the last glyph counted by its bitmap width and x offset (when it has a
-// bitmap) and the first glyph's positive x offset added.
+// The sum of the advances; when the last glyph has a bitmap, it counts by its bitmap width and x offset
+// and the first glyph's positive x offset is added.
 template <typename ForEachCode>
 u8g2_uint_t text_width(const u8g2_t* u8g2, const char* text, ForEachCode for_each_code) {
     if (text == nullptr) return 0;
@@ -194,8 +188,11 @@ u8g2_uint_t text_width(const u8g2_t* u8g2, const char* text, ForEachCode for_eac
         first = false;
         width += last_advance;
     });
-    if (last_box && last_box->width != 0) width += last_box->width + last_box->x_offset - last_advance;
-    if (first_x_offset > 0) width += first_x_offset;
+    // Only a last glyph with a bitmap balances the width; otherwise it stays the plain sum of advances.
+    if (last_box && last_box->width != 0) {
+        width += last_box->width + last_box->x_offset - last_advance;
+        if (first_x_offset > 0) width += first_x_offset;
+    }
     return static_cast<u8g2_uint_t>(width);
 }
 

@@ -78,6 +78,13 @@ void box(u8g2_t* u8g2, int x, int y, int w, int h) {
     for (int row = 0; row < h; ++row) horizontal_run(u8g2, x, y + row, w, u8g2->draw_color);
 }
 
+// Whether [v0, v1) meets [a0, a1) as u8g2 decides it: v1 below v0 means the range wrapped around, and an
+// empty range inside counts as meeting.
+bool meets(u8g2_uint_t a0, u8g2_uint_t a1, u8g2_uint_t v0, u8g2_uint_t v1) {
+    if (v0 < a1) return v1 > a0 || v0 > v1;
+    return v1 > a0 && v0 > v1;
+}
+
 }  // namespace
 }  // namespace u8g2_impl
 
@@ -91,26 +98,34 @@ void u8g2_DrawBox(u8g2_t* u8g2, u8g2_uint_t x, u8g2_uint_t y, u8g2_uint_t w, u8g
     u8g2_impl::box(u8g2, coordinate(x), coordinate(y), w, h);
 }
 
+// Computed in u8g2_uint_t as u8g2 does, so a radius beyond half the box, or a box of height 0, draws what
+// u8g2 draws: the differences wrap around and the bands then reach to the display's edges.
 void u8g2_DrawRBox(u8g2_t* u8g2, u8g2_uint_t x, u8g2_uint_t y, u8g2_uint_t w, u8g2_uint_t h, u8g2_uint_t r) {
-    const int left = coordinate(x);
-    const int top = coordinate(y);
-    const int radius = r;
-    const int x_left = left + radius;
-    const int y_upper = top + radius;
-    const int x_right = left + w - radius - 1;
-    const int y_lower = top + h - radius - 1;
-    u8g2_impl::disc(u8g2, x_left, y_upper, radius, U8G2_DRAW_UPPER_LEFT);
-    u8g2_impl::disc(u8g2, x_right, y_upper, radius, U8G2_DRAW_UPPER_RIGHT);
-    u8g2_impl::disc(u8g2, x_left, y_lower, radius, U8G2_DRAW_LOWER_LEFT);
-    u8g2_impl::disc(u8g2, x_right, y_lower, radius, U8G2_DRAW_LOWER_RIGHT);
-    // Signed widths: a radius beyond half the box draws no bands rather than bands across the display.
-    const int band_width = w - 2 * radius;
-    if (band_width >= 3) {
-        u8g2_impl::box(u8g2, x_left + 1, top, band_width - 2, radius + 1);
-        u8g2_impl::box(u8g2, x_left + 1, y_lower, band_width - 2, radius + 1);
+    using u8g2_impl::meets;
+    if (!meets(0, u8g2->width, x, static_cast<u8g2_uint_t>(x + w)) ||
+        !meets(0, u8g2->height, y, static_cast<u8g2_uint_t>(y + h))) {
+        return;
     }
-    const int band_height = h - 2 * radius;
-    if (band_height >= 3) u8g2_impl::box(u8g2, left, y_upper + 1, w, band_height - 2);
+    const auto x_left = static_cast<u8g2_uint_t>(x + r);
+    const auto y_upper = static_cast<u8g2_uint_t>(y + r);
+    const auto x_right = static_cast<u8g2_uint_t>(x + w - r - 1);
+    const auto y_lower = static_cast<u8g2_uint_t>(y + h - r - 1);
+    const int radius = r;
+    u8g2_impl::disc(u8g2, coordinate(x_left), coordinate(y_upper), radius, U8G2_DRAW_UPPER_LEFT);
+    u8g2_impl::disc(u8g2, coordinate(x_right), coordinate(y_upper), radius, U8G2_DRAW_UPPER_RIGHT);
+    u8g2_impl::disc(u8g2, coordinate(x_left), coordinate(y_lower), radius, U8G2_DRAW_LOWER_LEFT);
+    u8g2_impl::disc(u8g2, coordinate(x_right), coordinate(y_lower), radius, U8G2_DRAW_LOWER_RIGHT);
+    const auto band_width = static_cast<u8g2_uint_t>(w - r - r);
+    if (band_width >= 3) {
+        const int left = coordinate(static_cast<u8g2_uint_t>(x_left + 1));
+        u8g2_impl::box(u8g2, left, coordinate(y), band_width - 2, radius + 1);
+        u8g2_impl::box(u8g2, left, coordinate(y_lower), band_width - 2, radius + 1);
+    }
+    const auto band_height = static_cast<u8g2_uint_t>(h - r - r);
+    if (band_height >= 3) {
+        u8g2_impl::box(u8g2, coordinate(x), coordinate(static_cast<u8g2_uint_t>(y_upper + 1)), w,
+                       band_height - 2);
+    }
 }
 
 void u8g2_DrawCircle(u8g2_t* u8g2, u8g2_uint_t x0, u8g2_uint_t y0, u8g2_uint_t rad, uint8_t option) {

@@ -87,6 +87,32 @@ TEST_F(CanvasTest, RoundedBoxCorners) {
     EXPECT_EQ(lit_pixels(), (Pixels{{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}}));
 }
 
+TEST_F(CanvasTest, DegenerateRoundedBoxesDrawWhatU8g2Draws) {
+    struct Case {
+        const char* what;
+        int x, y, w, h, r;
+        Pixels lit;  // a sample of pixels that must be set
+        size_t count;
+    };
+    const Case cases[] = {
+        // Height 0: the row above and the row of y.
+        {"height 0", 10, 5, 20, 0, 0, {{10, 4}, {29, 4}, {10, 5}, {29, 5}}, 40},
+        {"height 0 at the top", 10, 0, 20, 0, 0, {}, 0},
+        // A radius beyond half the box: the bands wrap around to the display's right and bottom edges.
+        {"radius over half", 10, 10, 4, 4, 3, {{14, 10}, {127, 13}, {10, 14}, {13, 63}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        u8g2_ClearBuffer(&u8g2);
+        u8g2_DrawRBox(&u8g2, at(c.x), at(c.y), at(c.w), at(c.h), at(c.r));
+        const Pixels lit = lit_pixels();
+        for (const auto& p : c.lit) EXPECT_EQ(lit.count(p), 1u) << p.first << "," << p.second;
+        if (c.count != 0 || c.lit.empty()) {
+            EXPECT_EQ(lit.size(), c.count);
+        }
+    }
+}
+
 TEST_F(CanvasTest, CircleQuadrants) {
     const std::vector<Pixels> upper_right = {
         {{0, 0}},

@@ -79,9 +79,19 @@ TEST_F(CanvasTest, StringWidthCountsTheLastGlyphByItsBitmap) {
         const char* text;
         int width;
     };
-    for (const auto c : {Case{"A", 5}, Case{"AA", 11}, Case{"A ", 12}, Case{" ", 6}, Case{"i", 5},
-                         Case{"iA", 13}, Case{"A\nA", 5}, Case{"?", 0}, Case{"A?", 11}, Case{"", 0}}) {
+    // A last glyph without bitmap leaves the plain sum of advances: no first offset either ("i ").
+    for (const auto c :
+         {Case{"A", 5}, Case{"AA", 11}, Case{"A ", 12}, Case{" ", 6}, Case{"i", 5}, Case{"iA", 13},
+          Case{"i ", 12}, Case{"A\nA", 5}, Case{"?", 0}, Case{"A?", 11}, Case{"", 0}}) {
         EXPECT_EQ(u8g2_GetStrWidth(&u8g2, c.text), c.width) << c.text;
+        EXPECT_EQ(u8g2_GetUTF8Width(&u8g2, c.text), c.width) << c.text;
+    }
+    // Malformed UTF-8 decodes as u8g2 decodes it: the bytes after a lead byte are taken blindly.
+    for (const auto c : {Case{"\xc3i", 0},
+                         Case{"\xe2"
+                              "A",
+                              0},
+                         Case{"\x80", 0}, Case{"A\xc3", 5}, Case{"\xc1\x81", 5}}) {
         EXPECT_EQ(u8g2_GetUTF8Width(&u8g2, c.text), c.width) << c.text;
     }
 }

@@ -31,7 +31,7 @@ typedef struct {
 } lv_anim_bezier3_para_t;
 
 // Set it up with lv_anim_init and the setters; lv_anim_start copies it into a live animation.
-struct _lv_anim_t {
+struct lv_anim_t {
     void* var;
     lv_anim_exec_xcb_t exec_cb;
     lv_anim_custom_exec_cb_t custom_exec_cb;
@@ -94,6 +94,8 @@ uint16_t lv_anim_count_running(void);
 lv_timer_t* lv_anim_get_timer(void);
 // A "duration" that encodes a speed (px/s) and its bounds (ms), resolved against |end - start| at start.
 uint32_t lv_anim_speed_clamped(uint32_t speed, uint32_t min_time, uint32_t max_time);
+// The time of such a "duration" over start..end; a plain duration is answered unchanged.
+uint32_t lv_anim_resolve_speed(uint32_t speed, int32_t start, int32_t end);
 
 int32_t lv_anim_path_linear(const lv_anim_t* a);
 int32_t lv_anim_path_ease_in(const lv_anim_t* a);

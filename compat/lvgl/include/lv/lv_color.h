@@ -58,9 +58,13 @@ lv_color_t lv_color_black(void);
 bool lv_color_eq(lv_color_t c1, lv_color_t c2);
 lv_color32_t lv_color_to_32(lv_color_t color, lv_opa_t opa);
 
+// mix of c1 and 255 - mix of c2.
+lv_color_t lv_color_mix(lv_color_t c1, lv_color_t c2, uint8_t mix);
+
 // Bits and bytes per pixel of a format.
 uint8_t lv_color_format_get_bpp(lv_color_format_t cf);
 uint8_t lv_color_format_get_size(lv_color_format_t cf);
+bool lv_color_format_has_alpha(lv_color_format_t cf);
 
 #ifdef __cplusplus
 }

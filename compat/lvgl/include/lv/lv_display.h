@@ -23,6 +23,8 @@ typedef enum {
 } lv_display_render_mode_t;
 
 typedef void (*lv_display_flush_cb_t)(lv_display_t* disp, const lv_area_t* area, uint8_t* px_map);
+// Returns once the flush in progress is done; without it the library spins on the busy flag.
+typedef void (*lv_display_flush_wait_cb_t)(lv_display_t* disp);
 
 // Makes the bottom layer, the active screen, the top and the sys layer; the first display becomes the
 // default.
@@ -56,8 +58,10 @@ void lv_display_set_render_mode(lv_display_t* disp, lv_display_render_mode_t ren
 bool lv_display_is_double_buffered(lv_display_t* disp);
 lv_draw_buf_t* lv_display_get_buf_active(lv_display_t* disp);
 void lv_display_set_flush_cb(lv_display_t* disp, lv_display_flush_cb_t flush_cb);
-// Must follow every flush; the next flush waits for it.
+void lv_display_set_flush_wait_cb(lv_display_t* disp, lv_display_flush_wait_cb_t wait_cb);
+// Must follow every flush: with one buffer the next render waits for it, with two the next flush.
 void lv_display_flush_ready(lv_display_t* disp);
+// In the flush callback: whether this is the last area of the refresh.
 bool lv_display_flush_is_last(lv_display_t* disp);
 lv_timer_t* lv_display_get_refr_timer(lv_display_t* disp);
 void lv_display_enable_invalidation(lv_display_t* disp, bool en);

@@ -44,15 +44,30 @@ typedef struct {
     const void* reserved;
 } lv_image_dsc_t;
 
-typedef struct _lv_draw_buf_handlers_t lv_draw_buf_handlers_t;
+typedef struct lv_draw_buf_handlers_t lv_draw_buf_handlers_t;
 
-struct _lv_draw_buf_t {
+struct lv_draw_buf_t {
     lv_image_header_t header;
     uint32_t data_size;
     uint8_t* data;
     void* unaligned_data;
     const lv_draw_buf_handlers_t* handlers;
 };
+
+#define LV_DRAW_BUF_STRIDE_ALIGN 1
+#define LV_DRAW_BUF_ALIGN 4
+
+// Bytes per row of w pixels of cf, rounded up to LV_DRAW_BUF_STRIDE_ALIGN.
+uint32_t lv_draw_buf_width_to_stride(uint32_t w, lv_color_format_t cf);
+// A new buffer (stride 0: the natural one) flagged ALLOCATED and MODIFIABLE; NULL when out of memory.
+lv_draw_buf_t* lv_draw_buf_create(uint32_t w, uint32_t h, lv_color_format_t cf, uint32_t stride);
+// Frees only buffers flagged ALLOCATED.
+void lv_draw_buf_destroy(lv_draw_buf_t* draw_buf);
+// Wraps data (data_size bytes) as a buffer; INVALID when it is too small.
+lv_result_t lv_draw_buf_init(lv_draw_buf_t* draw_buf, uint32_t w, uint32_t h, lv_color_format_t cf,
+                             uint32_t stride, void* data, uint32_t data_size);
+// Zeroes the area of the buffer (NULL: all of it).
+void lv_draw_buf_clear(lv_draw_buf_t* draw_buf, const lv_area_t* area);
 
 #define LV_IMAGE_DECLARE(var_name) extern const lv_image_dsc_t var_name;
 

@@ -7,11 +7,11 @@
 extern "C" {
 #endif
 
-enum {
+typedef enum {
     LV_LAYOUT_NONE = 0,
     LV_LAYOUT_FLEX = 1,
     LV_LAYOUT_GRID = 2,
-};
+} lv_layout_t;
 
 #define LV_FLEX_COLUMN (1 << 0)
 #define LV_FLEX_WRAP (1 << 2)

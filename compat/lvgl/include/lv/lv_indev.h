@@ -70,6 +70,8 @@ lv_indev_state_t lv_indev_get_state(const lv_indev_t* indev);
 void lv_indev_get_point(const lv_indev_t* indev, lv_point_t* point);
 uint32_t lv_indev_get_key(const lv_indev_t* indev);
 lv_dir_t lv_indev_get_scroll_dir(const lv_indev_t* indev);
+// The direction of the last swipe (LV_EVENT_GESTURE) of a pointer.
+lv_dir_t lv_indev_get_gesture_dir(const lv_indev_t* indev);
 lv_obj_t* lv_indev_get_scroll_obj(const lv_indev_t* indev);
 
 // The input device being processed, NULL outside input processing.

@@ -28,6 +28,8 @@ void lv_obj_center(lv_obj_t* obj);
 
 // Lays out obj's whole screen until nothing is dirty.
 void lv_obj_update_layout(const lv_obj_t* obj);
+// Tells the layout that obj's own content changed size (a label's text); true when its size follows it.
+bool lv_obj_refresh_self_size(lv_obj_t* obj);
 void lv_obj_mark_layout_as_dirty(lv_obj_t* obj);
 
 // Absolute display coordinates.

@@ -86,6 +86,12 @@ void lv_obj_set_style_flex_cross_place(lv_obj_t* obj, lv_flex_align_t value, lv_
 void lv_obj_set_style_flex_track_place(lv_obj_t* obj, lv_flex_align_t value, lv_style_selector_t selector);
 void lv_obj_set_style_flex_grow(lv_obj_t* obj, uint8_t value, lv_style_selector_t selector);
 void lv_obj_set_style_rotary_sensitivity(lv_obj_t* obj, uint32_t value, lv_style_selector_t selector);
+void lv_obj_set_style_opa_layered(lv_obj_t* obj, lv_opa_t value, lv_style_selector_t selector);
+void lv_obj_set_style_line_opa(lv_obj_t* obj, lv_opa_t value, lv_style_selector_t selector);
+void lv_obj_set_style_line_rounded(lv_obj_t* obj, bool value, lv_style_selector_t selector);
+void lv_obj_set_style_image_recolor(lv_obj_t* obj, lv_color_t value, lv_style_selector_t selector);
+void lv_obj_set_style_image_recolor_opa(lv_obj_t* obj, lv_opa_t value, lv_style_selector_t selector);
+void lv_obj_set_style_border_post(lv_obj_t* obj, bool value, lv_style_selector_t selector);
 
 int32_t lv_obj_get_style_width(const lv_obj_t* obj, lv_part_t part);
 int32_t lv_obj_get_style_min_width(const lv_obj_t* obj, lv_part_t part);
@@ -143,6 +149,14 @@ lv_flex_align_t lv_obj_get_style_flex_cross_place(const lv_obj_t* obj, lv_part_t
 lv_flex_align_t lv_obj_get_style_flex_track_place(const lv_obj_t* obj, lv_part_t part);
 uint8_t lv_obj_get_style_flex_grow(const lv_obj_t* obj, lv_part_t part);
 uint32_t lv_obj_get_style_rotary_sensitivity(const lv_obj_t* obj, lv_part_t part);
+lv_opa_t lv_obj_get_style_opa_layered(const lv_obj_t* obj, lv_part_t part);
+lv_opa_t lv_obj_get_style_line_opa(const lv_obj_t* obj, lv_part_t part);
+bool lv_obj_get_style_line_rounded(const lv_obj_t* obj, lv_part_t part);
+lv_color_t lv_obj_get_style_image_recolor(const lv_obj_t* obj, lv_part_t part);
+lv_opa_t lv_obj_get_style_image_recolor_opa(const lv_obj_t* obj, lv_part_t part);
+bool lv_obj_get_style_border_post(const lv_obj_t* obj, lv_part_t part);
+// The object's opacity times its ancestors' (0 as soon as one is transparent).
+lv_opa_t lv_obj_get_style_opa_recursive(const lv_obj_t* obj, lv_part_t part);
 
 #ifdef __cplusplus
 }

@@ -157,7 +157,13 @@ enum {
     LV_STYLE_FLEX_TRACK_PLACE = 54,
     LV_STYLE_FLEX_GROW = 55,
     LV_STYLE_ROTARY_SENSITIVITY = 56,
-    LV_STYLE_LAST_BUILT_IN_PROP = 56,
+    LV_STYLE_OPA_LAYERED = 57,
+    LV_STYLE_LINE_OPA = 58,
+    LV_STYLE_LINE_ROUNDED = 59,
+    LV_STYLE_IMAGE_RECOLOR = 60,
+    LV_STYLE_IMAGE_RECOLOR_OPA = 61,
+    LV_STYLE_BORDER_POST = 62,
+    LV_STYLE_LAST_BUILT_IN_PROP = 62,
 };
 
 typedef union {
@@ -177,8 +183,13 @@ void lv_style_init(lv_style_t* style);
 // Frees the properties and initialises the style again.
 void lv_style_reset(lv_style_t* style);
 void lv_style_set_prop(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t value);
-// Answers LV_RESULT_OK and the value when the style sets the property.
-lv_result_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value);
+typedef enum {
+    LV_STYLE_RES_NOT_FOUND = 0,
+    LV_STYLE_RES_FOUND = 1,
+} lv_style_res_t;
+
+// Answers LV_STYLE_RES_FOUND and the value when the style sets the property.
+lv_style_res_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value);
 bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop);
 bool lv_style_is_empty(const lv_style_t* style);
 // Whether objects inherit the property from their parent when no style of theirs sets it.
@@ -247,6 +258,12 @@ void lv_style_set_flex_cross_place(lv_style_t* style, lv_flex_align_t value);
 void lv_style_set_flex_track_place(lv_style_t* style, lv_flex_align_t value);
 void lv_style_set_flex_grow(lv_style_t* style, uint8_t value);
 void lv_style_set_rotary_sensitivity(lv_style_t* style, uint32_t value);
+void lv_style_set_opa_layered(lv_style_t* style, lv_opa_t value);
+void lv_style_set_line_opa(lv_style_t* style, lv_opa_t value);
+void lv_style_set_line_rounded(lv_style_t* style, bool value);
+void lv_style_set_image_recolor(lv_style_t* style, lv_color_t value);
+void lv_style_set_image_recolor_opa(lv_style_t* style, lv_opa_t value);
+void lv_style_set_border_post(lv_style_t* style, bool value);
 
 #ifdef __cplusplus
 }

@@ -68,18 +68,34 @@ typedef struct {
 int32_t lv_area_get_width(const lv_area_t* area);
 int32_t lv_area_get_height(const lv_area_t* area);
 void lv_area_set(lv_area_t* area, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void lv_area_copy(lv_area_t* dest, const lv_area_t* src);
+// Keeps x1 (y1) and sets the size.
+void lv_area_set_width(lv_area_t* area, int32_t w);
+void lv_area_set_height(lv_area_t* area, int32_t h);
+uint32_t lv_area_get_size(const lv_area_t* area);
+// Grows each side outwards by w_extra (h_extra); negative shrinks.
+void lv_area_increase(lv_area_t* area, int32_t w_extra, int32_t h_extra);
+void lv_area_move(lv_area_t* area, int32_t x_ofs, int32_t y_ofs);
+// The common part of a1 and a2 in res; false (res undefined) when they do not overlap.
+bool lv_area_intersect(lv_area_t* res, const lv_area_t* a1, const lv_area_t* a2);
+// The smallest area holding both.
+void lv_area_join(lv_area_t* res, const lv_area_t* a1, const lv_area_t* a2);
+bool lv_area_is_on(const lv_area_t* a1, const lv_area_t* a2);
+// Whether ain_p lies inside aholder_p, radius rounding the holder's corners.
+bool lv_area_is_in(const lv_area_t* ain_p, const lv_area_t* aholder_p, int32_t radius);
+bool lv_area_is_point_on(const lv_area_t* a_p, const lv_point_t* p_p, int32_t radius);
 
-typedef struct _lv_obj_t lv_obj_t;
-typedef struct _lv_obj_class_t lv_obj_class_t;
-typedef struct _lv_group_t lv_group_t;
-typedef struct _lv_timer_t lv_timer_t;
-typedef struct _lv_event_t lv_event_t;
-typedef struct _lv_event_dsc_t lv_event_dsc_t;
-typedef struct _lv_indev_t lv_indev_t;
-typedef struct _lv_display_t lv_display_t;
-typedef struct _lv_theme_t lv_theme_t;
-typedef struct _lv_font_t lv_font_t;
-typedef struct _lv_anim_t lv_anim_t;
+typedef struct lv_obj_t lv_obj_t;
+typedef struct lv_obj_class_t lv_obj_class_t;
+typedef struct lv_group_t lv_group_t;
+typedef struct lv_timer_t lv_timer_t;
+typedef struct lv_event_t lv_event_t;
+typedef struct lv_event_dsc_t lv_event_dsc_t;
+typedef struct lv_indev_t lv_indev_t;
+typedef struct lv_display_t lv_display_t;
+typedef struct lv_theme_t lv_theme_t;
+typedef struct lv_font_t lv_font_t;
+typedef struct lv_anim_t lv_anim_t;
 
 #ifdef __cplusplus
 }

@@ -13,4 +13,8 @@ void warn(const char* what) {
     spdlog::warn("[lvgl] {}", what);
 }
 
+void error(const char* what) {
+    spdlog::error("[lvgl] {}", what);
+}
+
 }  // namespace lv

@@ -33,9 +33,12 @@ struct Global {
 
     std::vector<lv_indev_t*> indevs;  // newest first
     lv_indev_t* active_indev = nullptr;
+    // Deleted while input was being processed: unlinked at once, freed when the processing has ended.
+    std::vector<lv_indev_t*> deleted_indevs;
 
     std::vector<lv_group_t*> groups;
     lv_group_t* default_group = nullptr;
+    std::vector<lv_group_t*> deleted_groups;  // as deleted_indevs
 
     lv_event_t* event_stack = nullptr;  // the dispatches in progress, innermost first
     uint32_t last_event_id = LV_EVENT_LAST;
@@ -49,7 +52,14 @@ Global& global();
 // The timer that steps every animation; made by lv_init.
 lv_timer_t* create_anim_timer();
 
+// Whether input or an event is being processed, so what callbacks delete must outlive the call.
+bool input_in_progress();
+// Frees the input devices and groups deleted while input was processed (once nothing is processed).
+void release_deleted_input();
+
 // Warnings of the library for misuse it can survive.
 void warn(const char* what);
+// Misuse that the library itself would not survive: this one stays safe, but says so.
+void error(const char* what);
 
 }  // namespace lv

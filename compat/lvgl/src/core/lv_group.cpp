@@ -1,15 +1,21 @@
 #include <algorithm>
-#include <utility>
 
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_private.h"
+#include "indev/lv_indev_private.h"
 
 namespace {
 
+bool hidden_in_tree(const lv_obj_t* obj) {
+    for (; obj; obj = obj->parent) {
+        if (obj->flags & LV_OBJ_FLAG_HIDDEN) return true;
+    }
+    return false;
+}
+
 bool focusable(const lv_obj_t* obj) {
-    return !lv_obj_has_state(obj, LV_STATE_DISABLED) && lv_obj_is_visible(obj);
+    return !lv_obj_has_state(obj, LV_STATE_DISABLED) && !hidden_in_tree(obj);
 }
 
 // The param of FOCUSED/DEFOCUSED sent by a group: the first pointer, else the oldest input device of the
@@ -25,7 +31,7 @@ lv_indev_t* focus_param(const lv_group_t* group) {
     return nullptr;
 }
 
-// Answers whether the focus moved. wrap_always serves the refocus after a removal.
+// Answers whether the focus moved. wrap_always serves the refocus.
 bool focus_step(lv_group_t* group, bool forward, bool wrap_always) {
     if (group->frozen || group->objs.empty()) return false;
     const auto n = static_cast<int64_t>(group->objs.size());
@@ -51,10 +57,7 @@ bool focus_step(lv_group_t* group, bool forward, bool wrap_always) {
             break;
         }
     }
-    if (!next) {
-        if (group->edge_cb) group->edge_cb(group, forward);
-        return false;
-    }
+    if (!next) return false;
     lv_indev_t* param = focus_param(group);
     lv_obj_t* old = group->focused;
     if (old) {
@@ -66,19 +69,27 @@ bool focus_step(lv_group_t* group, bool forward, bool wrap_always) {
     return true;
 }
 
-// A removed focused member hands the focus on by the refocus policy; with no other candidate the focus is
-// just cleared.
+// Every focus move that does not change the focus reaches the edge callback, whatever the reason.
+void focus_move(lv_group_t* group, bool forward, bool wrap_always) {
+    const bool moved = focus_step(group, forward, wrap_always);
+    if (!moved && group->edge_cb) group->edge_cb(group, forward);
+}
+
+void refocus(lv_group_t* group) {
+    focus_move(group, group->refocus_policy == LV_GROUP_REFOCUS_POLICY_NEXT, true);
+}
+
+// A removed focused member hands the focus on by the refocus policy, even in a frozen group; with no other
+// candidate the focus is just cleared.
 void refocus_after_removal(lv_group_t* group, lv_obj_t* obj) {
+    group->frozen = false;
     if (group->objs.size() == 1) {
         lv_obj_send_event(obj, LV_EVENT_DEFOCUSED, focus_param(group));
         group->focused = nullptr;
         return;
     }
-    const bool forward = group->refocus_policy == LV_GROUP_REFOCUS_POLICY_NEXT;
-    const auto edge_cb = std::exchange(group->edge_cb, nullptr);
-    const bool moved = focus_step(group, forward, true);
-    group->edge_cb = edge_cb;
-    if (!moved || group->focused == obj) group->focused = nullptr;
+    refocus(group);
+    if (group->focused == obj) group->focused = nullptr;
 }
 
 }  // namespace
@@ -92,16 +103,26 @@ lv_group_t* lv_group_create(void) {
 }
 
 void lv_group_delete(lv_group_t* group) {
-    if (!group) return;
+    if (!group || group->deleted) return;
     auto& g = lv::global();
+    group->deleted = true;
     if (group->focused) lv_obj_send_event(group->focused, LV_EVENT_DEFOCUSED, focus_param(group));
     for (lv_obj_t* obj : group->objs) obj->group = nullptr;
+    group->objs.clear();
+    group->focused = nullptr;
+    group->focus_cb = nullptr;
+    group->edge_cb = nullptr;
     for (lv_indev_t* indev : g.indevs) {
         if (indev->group == group) indev->group = nullptr;
     }
     if (g.default_group == group) g.default_group = nullptr;
     g.groups.erase(std::remove(g.groups.begin(), g.groups.end(), group), g.groups.end());
-    delete group;
+    // The code that sent the event deleting the group may still hold it; it is empty until freed.
+    if (lv::input_in_progress()) {
+        g.deleted_groups.push_back(group);
+    } else {
+        delete group;
+    }
 }
 
 void lv_group_set_default(lv_group_t* group) {
@@ -117,25 +138,25 @@ void lv_group_add_obj(lv_group_t* group, lv_obj_t* obj) {
     if (obj->group) lv_group_remove_obj(obj);
     obj->group = group;
     group->objs.push_back(obj);
-    if (group->objs.size() == 1) focus_step(group, false, true);
+    if (group->objs.size() == 1) refocus(group);
 }
 
+// Swaps the places of two members of one group; the focus stays on the object that had it, which is
+// focused again (the other one gets DEFOCUSED first, as the library does).
 void lv_group_swap_obj(lv_obj_t* obj1, lv_obj_t* obj2) {
-    lv_group_t* g1 = obj1->group;
-    lv_group_t* g2 = obj2->group;
-    if (!g1 || !g2) return;
-    std::replace(g1->objs.begin(), g1->objs.end(), obj1, static_cast<lv_obj_t*>(nullptr));
-    std::replace(g2->objs.begin(), g2->objs.end(), obj2, obj1);
-    std::replace(g1->objs.begin(), g1->objs.end(), static_cast<lv_obj_t*>(nullptr), obj2);
-    std::swap(obj1->group, obj2->group);
-    if (g1->focused == obj1) {
-        g1->focused = obj2;
-    } else if (g1->focused == obj2) {
-        g1->focused = obj1;
+    lv_group_t* group = obj1->group;
+    if (!group || group != obj2->group) return;
+    for (lv_obj_t*& member : group->objs) {
+        if (member == obj1) {
+            member = obj2;
+        } else if (member == obj2) {
+            member = obj1;
+        }
     }
-    if (g2 != g1) {
-        if (g2->focused == obj2) g2->focused = obj1;
-    }
+    lv_obj_t* focused = group->focused;
+    if (focused != obj1 && focused != obj2) return;
+    group->focused = focused == obj1 ? obj2 : obj1;
+    lv_group_focus_obj(focused);
 }
 
 void lv_group_remove_obj(lv_obj_t* obj) {
@@ -171,11 +192,11 @@ void lv_group_focus_obj(lv_obj_t* obj) {
 }
 
 void lv_group_focus_next(lv_group_t* group) {
-    if (group) focus_step(group, true, false);
+    if (group) focus_move(group, true, false);
 }
 
 void lv_group_focus_prev(lv_group_t* group) {
-    if (group) focus_step(group, false, false);
+    if (group) focus_move(group, false, false);
 }
 
 void lv_group_focus_freeze(lv_group_t* group, bool en) {

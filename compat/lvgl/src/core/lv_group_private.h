@@ -4,13 +4,14 @@
 
 #include "lvgl.h"
 
-struct _lv_group_t {
+struct lv_group_t {
     std::vector<lv_obj_t*> objs;
     lv_obj_t* focused = nullptr;
     lv_group_focus_cb_t focus_cb = nullptr;
     lv_group_edge_cb_t edge_cb = nullptr;
     void* user_data = nullptr;
     bool frozen = false;
+    bool deleted = false;  // emptied and waiting to be freed
     bool editing = false;
     bool wrap = true;
     lv_group_refocus_policy_t refocus_policy = LV_GROUP_REFOCUS_POLICY_PREV;

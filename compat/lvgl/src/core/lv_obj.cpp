@@ -1,14 +1,16 @@
 #include <algorithm>
 #include <utility>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_class_private.h"
+#include "core/lv_obj_draw.h"
 #include "core/lv_obj_private.h"
-#include "themes/lv_theme_private.h"
+#include "core/lv_obj_scroll_private.h"
+#include "display/lv_display_private.h"
+#include "indev/lv_indev_private.h"
 #include "misc/lv_timer_private.h"
+#include "themes/lv_theme_private.h"
 
 namespace {
 
@@ -66,8 +68,15 @@ void obj_event(const lv_obj_class_t*, lv_event_t* e) {
             break;
         }
         case LV_EVENT_KEY: {
-            if (!(obj->flags & LV_OBJ_FLAG_CHECKABLE)) break;
             const uint32_t key = lv_event_get_key(e);
+            if (!(obj->flags & LV_OBJ_FLAG_CHECKABLE)) {
+                if (lv_obj_has_flag(obj, static_cast<lv_obj_flag_t>(LV_OBJ_FLAG_SCROLLABLE |
+                                                                    LV_OBJ_FLAG_SCROLL_WITH_ARROW)) &&
+                    !lv::class_is_editable(obj->class_p)) {
+                    lv::obj_scroll_by_key(obj, key);
+                }
+                break;
+            }
             if (key == LV_KEY_RIGHT || key == LV_KEY_UP) {
                 lv_obj_add_state(obj, LV_STATE_CHECKED);
             } else if (key == LV_KEY_LEFT || key == LV_KEY_DOWN) {
@@ -79,7 +88,11 @@ void obj_event(const lv_obj_class_t*, lv_event_t* e) {
             break;
         }
         case LV_EVENT_FOCUSED:
+            if (obj->flags & LV_OBJ_FLAG_SCROLL_ON_FOCUS) lv_obj_scroll_to_view_recursive(obj, LV_ANIM_ON);
             set_focus_state(obj, e);
+            break;
+        case LV_EVENT_SIZE_CHANGED:
+            lv_obj_readjust_scroll(obj, LV_ANIM_OFF);
             break;
         case LV_EVENT_DEFOCUSED:
             lv_obj_remove_state(obj, LV_STATE_FOCUSED | LV_STATE_FOCUS_KEY | LV_STATE_EDITED);
@@ -95,6 +108,15 @@ void obj_event(const lv_obj_class_t*, lv_event_t* e) {
             break;
         case LV_EVENT_HOVER_LEAVE:
             lv_obj_remove_state(obj, LV_STATE_HOVERED);
+            break;
+        case LV_EVENT_DRAW_MAIN:
+        case LV_EVENT_COVER_CHECK:
+        case LV_EVENT_REFR_EXT_DRAW_SIZE:
+            lv::obj_draw_event(obj, e);
+            break;
+        case LV_EVENT_DRAW_POST:
+            lv::obj_draw_event(obj, e);
+            lv::obj_draw_scrollbars(obj, lv_event_get_layer(e));
             break;
         default:
             break;
@@ -122,8 +144,13 @@ void unlink_from_parent(lv_obj_t* obj) {
 }
 
 void delete_tree(lv_obj_t* obj) {
-    obj->deleting = true;
-    lv_obj_send_event(obj, LV_EVENT_DELETE, nullptr);
+    // Entered again when a DELETE callback deleted an ancestor: the object heard DELETE already.
+    if (!obj->deleting) {
+        obj->deleting = true;
+        lv_obj_send_event(obj, LV_EVENT_DELETE, nullptr);
+        // That ancestor's deletion took this object with it.
+        if (!lv_obj_is_valid(obj)) return;
+    }
     lv::event_mark_deleted(obj);
     for (auto& dsc : obj->events) dsc->removed = true;
     obj->events.clear();
@@ -151,6 +178,14 @@ void async_delete_cb(lv_timer_t*) {
     for (lv_obj_t* obj : pending) {
         if (lv_obj_is_valid(obj)) lv_obj_delete(obj);
     }
+}
+
+bool intersect(lv_area_t* area, const lv_area_t& with) {
+    area->x1 = std::max(area->x1, with.x1);
+    area->y1 = std::max(area->y1, with.y1);
+    area->x2 = std::min(area->x2, with.x2);
+    area->y2 = std::min(area->y2, with.y2);
+    return area->x1 <= area->x2 && area->y1 <= area->y2;
 }
 
 lv_obj_t* child_at(const lv_obj_t* obj, int32_t idx) {
@@ -202,8 +237,10 @@ lv_obj_t* create_obj(const lv_obj_class_t* class_p, lv_obj_t* parent) {
         obj->coords = {0, 0, lv_display_get_horizontal_resolution(disp) - 1,
                        lv_display_get_vertical_resolution(disp) - 1};
     }
+    obj->constructing = true;
     theme_apply_styles(obj);
     construct(class_p, obj);
+    obj->constructing = false;
     if (class_is_group_default(class_p) && lv_group_get_default())
         lv_group_add_obj(lv_group_get_default(), obj);
     obj_changed(obj);
@@ -235,12 +272,45 @@ lv_obj_t* screen_of(const lv_obj_t* obj) {
 }
 
 void mark_layout_dirty(const lv_obj_t* obj) {
-    if (lv_obj_t* screen = screen_of(obj)) screen->layout_dirty = true;
+    lv_obj_t* screen = screen_of(obj);
+    if (!screen) return;
+    screen->layout_dirty = true;
+    if (screen->display) lv_timer_resume(screen->display->refr_timer);
 }
 
 void obj_changed(lv_obj_t* obj) {
     mark_layout_dirty(obj);
     lv_obj_invalidate(obj);
+    // Widgets may add to the extra size; a plain object's comes from its styles alone.
+    if (obj->class_p != &lv_obj_class ||
+        lv_obj_calculate_ext_draw_size(obj, LV_PART_MAIN) != obj->ext_draw_size)
+        lv_obj_refresh_ext_draw_size(obj);
+}
+
+// The outline as styled now, or more where the object asked for more (a widget's knob).
+int32_t ext_draw_size(const lv_obj_t* obj) {
+    const int32_t outline = lv_obj_get_style_outline_width(obj, LV_PART_MAIN);
+    const int32_t own =
+        outline > 0 ? std::max<int32_t>(0, outline + lv_obj_get_style_outline_pad(obj, LV_PART_MAIN)) : 0;
+    return std::max(own, obj->ext_draw_size);
+}
+
+bool visible_area(const lv_obj_t* obj, lv_area_t* area) {
+    if (!obj || (obj->flags & LV_OBJ_FLAG_HIDDEN)) return false;
+    const lv_obj_t* screen = screen_of(obj);
+    const lv_display_t* disp = screen->display;
+    if (!disp || (screen != disp->act_scr && screen != disp->bottom_layer && screen != disp->top_layer &&
+                  screen != disp->sys_layer)) {
+        return false;
+    }
+    const int32_t ext = ext_draw_size(obj);
+    *area = {obj->coords.x1 - ext, obj->coords.y1 - ext, obj->coords.x2 + ext, obj->coords.y2 + ext};
+    if (area->x1 > area->x2 || area->y1 > area->y2) return false;
+    for (const lv_obj_t* parent = obj->parent; parent; parent = parent->parent) {
+        if (parent->flags & LV_OBJ_FLAG_HIDDEN) return false;
+        if (!intersect(area, parent->coords)) return false;
+    }
+    return true;
 }
 
 void move_subtree(lv_obj_t* obj, int32_t dx, int32_t dy) {
@@ -267,7 +337,8 @@ void lv_obj_delete(lv_obj_t* obj) {
     lv_obj_t* parent = obj->parent;
     lv::mark_layout_dirty(obj);
     delete_tree(obj);
-    if (parent) {
+    // A DELETE callback may have deleted the parent as well.
+    if (parent && lv_obj_is_valid(parent) && !parent->deleting) {
         lv::obj_changed(parent);
         lv_obj_send_event(parent, LV_EVENT_CHILD_CHANGED, nullptr);
         lv_obj_send_event(parent, LV_EVENT_CHILD_DELETED, nullptr);
@@ -341,7 +412,11 @@ void lv_obj_move_background(lv_obj_t* obj) {
 }
 
 void lv_obj_set_parent(lv_obj_t* obj, lv_obj_t* parent) {
-    if (!obj->parent || !parent || parent == obj->parent || contains(obj, parent)) return;
+    if (!obj->parent || !parent || parent == obj->parent) return;
+    if (contains(obj, parent)) {
+        lv::error("lv_obj_set_parent: the new parent is the object itself or inside it; ignored");
+        return;
+    }
     lv_obj_t* old = obj->parent;
     lv_obj_invalidate(obj);
     lv::mark_layout_dirty(old);
@@ -419,6 +494,7 @@ void lv_obj_add_state(lv_obj_t* obj, lv_state_t state) {
     const auto next = static_cast<lv_state_t>(obj->state | state);
     if (next == obj->state) return;
     const bool disables = (next & LV_STATE_DISABLED) && !(obj->state & LV_STATE_DISABLED);
+    lv_obj_invalidate(obj);
     obj->state = next;
     if (disables) lv::indev_forget_obj(obj);
     lv::obj_changed(obj);
@@ -427,6 +503,8 @@ void lv_obj_add_state(lv_obj_t* obj, lv_state_t state) {
 void lv_obj_remove_state(lv_obj_t* obj, lv_state_t state) {
     const auto next = static_cast<lv_state_t>(obj->state & ~state);
     if (next == obj->state) return;
+    // The old look may reach farther out (an outline): redraw both.
+    lv_obj_invalidate(obj);
     obj->state = next;
     lv::obj_changed(obj);
 }
@@ -456,20 +534,13 @@ void* lv_obj_get_user_data(lv_obj_t* obj) {
 }
 
 void lv_obj_invalidate(const lv_obj_t* obj) {
-    if (!obj || !lv_obj_is_visible(obj)) return;
-    const lv_obj_t* screen = lv::screen_of(obj);
-    lv_display_t* disp = screen->display;
-    if (!disp) return;
-    const bool shown = screen == disp->act_scr || screen == disp->bottom_layer || screen == disp->top_layer ||
-                       screen == disp->sys_layer;
-    if (shown) lv::display_invalidate(disp, &obj->coords);
+    lv_area_t area;
+    if (lv::visible_area(obj, &area)) lv::display_invalidate(lv_obj_get_display(obj), &area);
 }
 
 bool lv_obj_is_visible(const lv_obj_t* obj) {
-    for (; obj; obj = obj->parent) {
-        if (obj->flags & LV_OBJ_FLAG_HIDDEN) return false;
-    }
-    return true;
+    lv_area_t area;
+    return lv::visible_area(obj, &area);
 }
 
 void lv_obj_set_ext_click_area(lv_obj_t* obj, int32_t size) {

@@ -17,7 +17,7 @@ enum {
     LV_OBJ_CLASS_GROUP_DEF_FALSE = 2,
 };
 
-struct _lv_obj_class_t {
+struct lv_obj_class_t {
     const lv_obj_class_t* base_class;
     // Constructors run base first, destructors derived first.
     void (*constructor_cb)(const lv_obj_class_t* class_p, lv_obj_t* obj);

@@ -1,5 +1,5 @@
-#include "layouts/lv_layout.h"
 #include "core/lv_obj_private.h"
+#include "layouts/lv_layout.h"
 
 namespace {
 
@@ -13,12 +13,13 @@ struct Box {
 // Where align puts a w x h object against the base: inside its content box, or outside its border box
 // (OUT_*).
 lv_point_t aligned_position(lv_align_t align, const Box& content, const Box& border, int32_t w, int32_t h) {
-    const int32_t in_mid_x = content.x1 + (content.w - w) / 2;
-    const int32_t in_mid_y = content.y1 + (content.h - h) / 2;
+    // Centred as half the base minus half the object, each rounded down.
+    const int32_t in_mid_x = content.x1 + content.w / 2 - w / 2;
+    const int32_t in_mid_y = content.y1 + content.h / 2 - h / 2;
     const int32_t in_right = content.x1 + content.w - w;
     const int32_t in_bottom = content.y1 + content.h - h;
-    const int32_t out_mid_x = border.x1 + (border.w - w) / 2;
-    const int32_t out_mid_y = border.y1 + (border.h - h) / 2;
+    const int32_t out_mid_x = border.x1 + border.w / 2 - w / 2;
+    const int32_t out_mid_y = border.y1 + border.h / 2 - h / 2;
     const int32_t out_right_inner = border.x1 + border.w - w;
     const int32_t out_bottom_inner = border.y1 + border.h - h;
     switch (align) {
@@ -183,6 +184,15 @@ int32_t lv_obj_get_content_width(const lv_obj_t* obj) {
 int32_t lv_obj_get_content_height(const lv_obj_t* obj) {
     return lv_obj_get_height(obj) - lv_obj_get_style_space_top(obj, LV_PART_MAIN) -
            lv_obj_get_style_space_bottom(obj, LV_PART_MAIN);
+}
+
+bool lv_obj_refresh_self_size(lv_obj_t* obj) {
+    if (lv_obj_get_style_width(obj, LV_PART_MAIN) != LV_SIZE_CONTENT &&
+        lv_obj_get_style_height(obj, LV_PART_MAIN) != LV_SIZE_CONTENT) {
+        return false;
+    }
+    lv::obj_changed(obj);
+    return true;
 }
 
 void lv_obj_get_content_coords(const lv_obj_t* obj, lv_area_t* area) {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "misc/lv_event_private.h"
-#include "lvgl.h"
 #include "core/widget_state.h"
+#include "lvgl.h"
+#include "misc/lv_event_private.h"
 
 namespace lv {
 
@@ -20,7 +20,7 @@ struct StyleEntry {
 
 }  // namespace lv
 
-struct _lv_obj_t {
+struct lv_obj_t {
     const lv_obj_class_t* class_p = nullptr;
     lv_obj_t* parent = nullptr;
     std::vector<lv_obj_t*> children;
@@ -35,10 +35,16 @@ struct _lv_obj_t {
     lv_state_t state = LV_STATE_DEFAULT;
     int32_t scroll_x = 0;  // how far the content is scrolled (positive: moved left)
     int32_t scroll_y = 0;
+    lv_dir_t scroll_dir = LV_DIR_ALL;
+    lv_scroll_snap_t scroll_snap_x = LV_SCROLL_SNAP_NONE;
+    lv_scroll_snap_t scroll_snap_y = LV_SCROLL_SNAP_NONE;
+    lv_scrollbar_mode_t scrollbar_mode = LV_SCROLLBAR_MODE_AUTO;
     int32_t ext_click_area = 0;
-    bool layout_dirty = true;  // on screens: some object below needs a layout pass
-    bool w_layout = false;     // the width comes from the parent's layout (flex grow)
+    int32_t ext_draw_size = 0;  // how far the object draws outside its box
+    bool layout_dirty = true;   // on screens: some object below needs a layout pass
+    bool w_layout = false;      // the width comes from the parent's layout (flex grow)
     bool h_layout = false;
+    bool constructing = false;  // from the theme's styles to the end of the constructors
     bool deleting = false;
 };
 
@@ -49,6 +55,11 @@ lv_obj_t* screen_of(const lv_obj_t* obj);
 // A style, state, flag or tree change: redraw and lay out again.
 void obj_changed(lv_obj_t* obj);
 void mark_layout_dirty(const lv_obj_t* obj);
+// How far obj draws outside its box (its outline).
+int32_t ext_draw_size(const lv_obj_t* obj);
+// The part of obj (with its outer drawing) that can show: inside every ancestor, on a shown screen, not
+// hidden. False when nothing shows.
+bool visible_area(const lv_obj_t* obj, lv_area_t* area);
 // Moves obj and its subtree by (dx, dy).
 void move_subtree(lv_obj_t* obj, int32_t dx, int32_t dy);
 // Whether the parent's layout places obj.

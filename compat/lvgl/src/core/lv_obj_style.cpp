@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
 #include "misc/lv_style_props.h"
 
 namespace {
@@ -27,7 +27,7 @@ std::optional<lv_style_value_t> find_prop(const lv_obj_t* obj, lv_part_t part, l
         const auto entry_state = static_cast<int32_t>(entry.selector & kStateMask);
         if ((entry_state & ~state) != 0 || entry_state <= best_state) continue;
         lv_style_value_t value;
-        if (lv_style_get_prop(style_of(entry), prop, &value) != LV_RESULT_OK) continue;
+        if (lv_style_get_prop(style_of(entry), prop, &value) != LV_STYLE_RES_FOUND) continue;
         best = value;
         best_state = entry_state;
         if (entry_state == state) break;
@@ -65,6 +65,8 @@ lv_style_value_t default_value(const lv_obj_t* obj, lv_style_prop_t prop) {
         case LV_STYLE_ARC_OPA:
         case LV_STYLE_TEXT_OPA:
         case LV_STYLE_OPA:
+        case LV_STYLE_OPA_LAYERED:
+        case LV_STYLE_LINE_OPA:
             value.num = LV_OPA_COVER;
             break;
         case LV_STYLE_BORDER_SIDE:
@@ -95,6 +97,12 @@ lv::StyleEntry& local_entry(lv_obj_t* obj, lv_style_selector_t selector) {
     return *obj->styles.insert(obj->styles.begin(), std::move(entry));
 }
 
+// Objects hear of their style changes, but not while they are being made: their class is not set up yet.
+void style_changed(lv_obj_t* obj) {
+    lv::obj_changed(obj);
+    if (!obj->constructing) lv_obj_send_event(obj, LV_EVENT_STYLE_CHANGED, nullptr);
+}
+
 void restyle_all() {
     for (lv_display_t* disp : lv::global().displays) {
         for (lv_obj_t* screen : disp->screens) screen->layout_dirty = true;
@@ -116,7 +124,7 @@ void lv_obj_add_style(lv_obj_t* obj, const lv_style_t* style, lv_style_selector_
     entry.style = style;
     entry.selector = selector;
     obj->styles.insert(first_added, std::move(entry));
-    lv::obj_changed(obj);
+    style_changed(obj);
 }
 
 void lv_obj_remove_style(lv_obj_t* obj, const lv_style_t* style, lv_style_selector_t selector) {
@@ -127,12 +135,12 @@ void lv_obj_remove_style(lv_obj_t* obj, const lv_style_t* style, lv_style_select
         if (part != LV_PART_ANY && (e.selector & kPartMask) != part) return false;
         return state == LV_STATE_ANY || (e.selector & kStateMask) == state;
     });
-    lv::obj_changed(obj);
+    style_changed(obj);
 }
 
 void lv_obj_remove_style_all(lv_obj_t* obj) {
     obj->styles.clear();
-    lv::obj_changed(obj);
+    style_changed(obj);
 }
 
 void lv_obj_report_style_change(lv_style_t*) {
@@ -140,19 +148,19 @@ void lv_obj_report_style_change(lv_style_t*) {
 }
 
 void lv_obj_refresh_style(lv_obj_t* obj, lv_part_t, lv_style_prop_t) {
-    lv::obj_changed(obj);
+    style_changed(obj);
 }
 
 void lv_obj_set_local_style_prop(lv_obj_t* obj, lv_style_prop_t prop, lv_style_value_t value,
                                  lv_style_selector_t selector) {
     lv_style_set_prop(local_entry(obj, selector).local.get(), prop, value);
-    lv::obj_changed(obj);
+    style_changed(obj);
 }
 
 bool lv_obj_remove_local_style_prop(lv_obj_t* obj, lv_style_prop_t prop, lv_style_selector_t selector) {
     for (auto& entry : obj->styles) {
         if (entry.local && entry.selector == selector && lv_style_remove_prop(entry.local.get(), prop)) {
-            lv::obj_changed(obj);
+            style_changed(obj);
             return true;
         }
     }
@@ -197,6 +205,15 @@ void lv_obj_set_style_pad_ver(lv_obj_t* obj, int32_t value, lv_style_selector_t 
 void lv_obj_set_style_pad_gap(lv_obj_t* obj, int32_t value, lv_style_selector_t selector) {
     lv_obj_set_style_pad_row(obj, value, selector);
     lv_obj_set_style_pad_column(obj, value, selector);
+}
+
+lv_opa_t lv_obj_get_style_opa_recursive(const lv_obj_t* obj, lv_part_t part) {
+    uint32_t opa = lv_obj_get_style_opa(obj, part);
+    // A part is also faded by its own object; MAIN only by the ancestors.
+    const lv_obj_t* o = part == LV_PART_MAIN ? lv_obj_get_parent(obj) : obj;
+    for (; o && opa > LV_OPA_MIN; o = lv_obj_get_parent(o))
+        opa = opa * lv_obj_get_style_opa(o, LV_PART_MAIN) / 255;
+    return opa <= LV_OPA_MIN ? lv_opa_t{LV_OPA_TRANSP} : static_cast<lv_opa_t>(opa);
 }
 
 }  // extern "C"

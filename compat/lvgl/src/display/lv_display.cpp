@@ -1,13 +1,13 @@
 #include <algorithm>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
+#include "indev/lv_indev_private.h"
 
 namespace {
 
-lv::RenderFn g_render = nullptr;
+constexpr size_t kMaxInvAreas = 32;
 lv_display_t* g_creating = nullptr;
 
 void refr_timer_cb(lv_timer_t* timer) {
@@ -27,12 +27,27 @@ bool clip(lv_area_t& area, const lv_area_t& bounds) {
     return area.x1 <= area.x2 && area.y1 <= area.y2;
 }
 
+// Screens take the new logical size and hear of it; a SIZE_CHANGED callback may delete screens, so the
+// walk goes over a copy and skips the deleted.
 void screens_resized(lv_display_t* disp) {
+    struct Resized {
+        lv_obj_t* screen;
+        lv_area_t old;
+    };
+    std::vector<Resized> resized;
     for (lv_obj_t* screen : disp->screens) {
+        resized.push_back({screen, screen->coords});
         screen->coords = screen_area(disp);
         screen->layout_dirty = true;
     }
     lv::display_invalidate(disp, nullptr);
+    for (Resized& r : resized) {
+        if (!lv_obj_is_valid(r.screen)) continue;
+        const lv_area_t& now = r.screen->coords;
+        if (lv_area_get_width(&r.old) != lv_area_get_width(&now) ||
+            lv_area_get_height(&r.old) != lv_area_get_height(&now))
+            lv_obj_send_event(r.screen, LV_EVENT_SIZE_CHANGED, &r.old);
+    }
 }
 
 void init_buf(lv_draw_buf_t& buf, void* data, uint32_t size, int32_t w, int32_t h, lv_color_format_t cf) {
@@ -41,61 +56,55 @@ void init_buf(lv_draw_buf_t& buf, void* data, uint32_t size, int32_t w, int32_t 
     buf.header.cf = cf;
     buf.header.w = static_cast<uint32_t>(w);
     buf.header.h = static_cast<uint32_t>(h);
-    buf.header.stride = static_cast<uint32_t>(w) * lv_color_format_get_size(cf);
+    buf.header.stride = lv_draw_buf_width_to_stride(static_cast<uint32_t>(w), cf);
     buf.data = static_cast<uint8_t*>(data);
     buf.unaligned_data = data;
     buf.data_size = size;
 }
 
-// Renders and flushes area, in chunks of rows that fit the buffer; answers false when a flush is still
-// pending.
-bool flush_area(lv_display_t* disp, lv_area_t area) {
-    const uint32_t stride = disp->buf_act->header.stride;
-    int32_t rows = lv_area_get_height(&area);
-    if (disp->render_mode == LV_DISPLAY_RENDER_MODE_PARTIAL && stride > 0) {
-        rows = std::max<int32_t>(1, static_cast<int32_t>(disp->buf_size / stride));
-    }
-    while (area.y1 <= area.y2) {
-        if (disp->flushing) {
-            lv::display_invalidate(disp, &area);
-            return false;
+// Joins invalidated areas wherever one box is cheaper to redraw than the two.
+void join_areas(std::vector<lv_area_t>& areas) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < areas.size() && !joined; ++i) {
+            for (size_t j = i + 1; j < areas.size() && !joined; ++j) {
+                lv_area_t both;
+                lv_area_join(&both, &areas[i], &areas[j]);
+                if (!lv_area_is_on(&areas[i], &areas[j]) ||
+                    lv_area_get_size(&both) >= lv_area_get_size(&areas[i]) + lv_area_get_size(&areas[j]))
+                    continue;
+                areas[i] = both;
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
         }
-        lv_area_t chunk = area;
-        chunk.y2 = std::min(area.y2, area.y1 + rows - 1);
-        if (g_render) g_render(disp, &chunk, disp->buf_act);
-        disp->flushing = true;
-        disp->flush_cb(disp, &chunk, disp->buf_act->data);
-        if (disp->double_buffered)
-            disp->buf_act = disp->buf_act == &disp->buf_1 ? &disp->buf_2 : &disp->buf_1;
-        area.y1 = chunk.y2 + 1;
     }
-    return true;
 }
 
 }  // namespace
 
 namespace lv {
 
-void set_renderer(RenderFn render) {
-    g_render = render;
-}
-
 void display_invalidate(lv_display_t* disp, const lv_area_t* area) {
-    if (!disp || !disp->invalidation_enabled) return;
+    if (!disp || !disp->invalidation_enabled || disp->rendering) return;
     lv_area_t inv = screen_area(disp);
     if (area && disp->render_mode != LV_DISPLAY_RENDER_MODE_FULL) {
         lv_area_t part = *area;
         if (!clip(part, inv)) return;
         inv = part;
     }
-    if (disp->invalidated) {
-        inv.x1 = std::min(inv.x1, disp->inv_area.x1);
-        inv.y1 = std::min(inv.y1, disp->inv_area.y1);
-        inv.x2 = std::max(inv.x2, disp->inv_area.x2);
-        inv.y2 = std::max(inv.y2, disp->inv_area.y2);
+    auto& areas = disp->inv_areas;
+    if (std::any_of(areas.begin(), areas.end(),
+                    [&](const lv_area_t& a) { return lv_area_is_in(&inv, &a, 0); }))
+        return;
+    std::erase_if(areas, [&](const lv_area_t& a) { return lv_area_is_in(&a, &inv, 0); });
+    if (areas.size() >= kMaxInvAreas) {
+        areas.clear();
+        inv = screen_area(disp);
     }
-    disp->inv_area = inv;
-    disp->invalidated = true;
+    areas.push_back(inv);
+    join_areas(areas);
+    lv_timer_resume(disp->refr_timer);
 }
 
 void display_screen_deleted(lv_display_t* disp, const lv_obj_t* screen) {
@@ -143,6 +152,7 @@ lv_display_t* lv_display_create(int32_t hor_res, int32_t ver_res) {
 void lv_display_delete(lv_display_t* disp) {
     auto& g = lv::global();
     while (!disp->screens.empty()) lv_obj_delete(disp->screens.back());
+    if (disp->driver_delete_cb) disp->driver_delete_cb(disp);
     lv_timer_delete(disp->refr_timer);
     g.displays.erase(std::remove(g.displays.begin(), g.displays.end(), disp), g.displays.end());
     for (lv_indev_t* indev : g.indevs) {
@@ -282,12 +292,16 @@ void lv_display_set_flush_cb(lv_display_t* disp, lv_display_flush_cb_t flush_cb)
     disp->flush_cb = flush_cb;
 }
 
-void lv_display_flush_ready(lv_display_t* disp) {
-    disp->flushing = false;
+void lv_display_set_flush_wait_cb(lv_display_t* disp, lv_display_flush_wait_cb_t wait_cb) {
+    disp->flush_wait_cb = wait_cb;
 }
 
-bool lv_display_flush_is_last(lv_display_t*) {
-    return true;
+void lv_display_flush_ready(lv_display_t* disp) {
+    disp->flushing = 0;
+}
+
+bool lv_display_flush_is_last(lv_display_t* disp) {
+    return disp->flushing_last;
 }
 
 lv_timer_t* lv_display_get_refr_timer(lv_display_t* disp) {
@@ -307,19 +321,7 @@ void lv_refr_now(lv_display_t* disp) {
         for (lv_display_t* each : lv::global().displays) lv_refr_now(each);
         return;
     }
-    for (lv_obj_t* screen : {disp->bottom_layer, disp->act_scr, disp->top_layer, disp->sys_layer}) {
-        if (screen) lv_obj_update_layout(screen);
-    }
-    if (!disp->invalidated) return;
-    if (!disp->buf_act || !disp->flush_cb) {
-        disp->invalidated = false;
-        return;
-    }
-    // A flush not acknowledged yet: try again at the next refresh instead of waiting here.
-    if (disp->flushing) return;
-    lv_area_t area = disp->render_mode == LV_DISPLAY_RENDER_MODE_FULL ? screen_area(disp) : disp->inv_area;
-    disp->invalidated = false;
-    flush_area(disp, area);
+    lv::display_refresh(disp);
 }
 
 void lv_display_set_theme(lv_display_t* disp, lv_theme_t* th) {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "lvgl.h"
 
-struct _lv_display_t {
+struct lv_display_t {
     int32_t hor_res = 0;  // physical, unrotated
     int32_t ver_res = 0;
     int32_t dpi = LV_DPI_DEF;
@@ -17,7 +18,10 @@ struct _lv_display_t {
     bool double_buffered = false;
     uint32_t buf_size = 0;
     lv_display_flush_cb_t flush_cb = nullptr;
-    bool flushing = false;  // until the flush callback acknowledges with lv_display_flush_ready
+    lv_display_flush_wait_cb_t flush_wait_cb = nullptr;
+    std::atomic<int> flushing{0};  // until the flush callback acknowledges with lv_display_flush_ready
+    bool flushing_last = false;    // the flush in progress is the last of its refresh
+    bool rendering = false;        // invalidations while drawing are dropped
     lv_timer_t* refr_timer = nullptr;
     lv_theme_t* theme = nullptr;
     std::vector<lv_obj_t*> screens;
@@ -26,20 +30,20 @@ struct _lv_display_t {
     lv_obj_t* top_layer = nullptr;
     lv_obj_t* sys_layer = nullptr;
     void* driver_data = nullptr;
+    void (*driver_delete_cb)(lv_display_t* disp) = nullptr;  // frees a driver's data with the display
     void* user_data = nullptr;
     bool invalidation_enabled = true;
-    bool invalidated = false;
-    lv_area_t inv_area{};
+    std::vector<lv_area_t> inv_areas;   // to redraw at the next refresh
+    std::vector<lv_area_t> last_areas;  // redrawn by the last refresh (two buffers in DIRECT mode)
     uint32_t last_activity_time = 0;
 };
 
 namespace lv {
 
-// Draws area of disp's screens into buf before the flush; installed by the renderer.
-using RenderFn = void (*)(lv_display_t* disp, const lv_area_t* area, lv_draw_buf_t* buf);
-void set_renderer(RenderFn render);
-
+// Marks area (NULL: the whole screen) for the next refresh and wakes the refresh timer.
 void display_invalidate(lv_display_t* disp, const lv_area_t* area);
+// Lays out, renders what was invalidated and flushes it (lv_refr_now).
+void display_refresh(lv_display_t* disp);
 void display_screen_deleted(lv_display_t* disp, const lv_obj_t* screen);
 // The display new screens are made on.
 lv_display_t* display_for_new_screen();

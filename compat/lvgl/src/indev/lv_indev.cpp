@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "display/lv_display_private.h"
 #include "core/lv_global.h"
 #include "core/lv_group_private.h"
-#include "indev/lv_indev_private.h"
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
+#include "indev/lv_indev_private.h"
 
 namespace {
 
@@ -101,9 +101,24 @@ void hover(lv_indev_t* indev, lv_obj_t* obj) {
     if (obj && indev->hovered_obj == obj) send(indev, obj, LV_EVENT_HOVER_OVER);
 }
 
+// A new press ends a throw still running.
+void end_throw(lv_indev_t* indev) {
+    lv_obj_t* scrolled = std::exchange(indev->scroll_obj, nullptr);
+    indev->scroll_dir = LV_DIR_NONE;
+    indev->scroll_sum = {0, 0};
+    indev->scroll_throw_vect = {0, 0};
+    indev->vect = {0, 0};
+    if (scrolled) lv_obj_send_event(scrolled, LV_EVENT_SCROLL_END, indev);
+}
+
 void new_press(lv_indev_t* indev, lv_obj_t* obj) {
     clear_press(indev);
+    end_throw(indev);
+    if (indev->reset_query) return;
     indev->act_obj = obj;
+    indev->gesture_sum = {0, 0};
+    indev->gesture_sent = false;
+    indev->gesture_dir = LV_DIR_NONE;
     if (indev->disp) indev->disp->last_activity_time = lv_tick_get();
     if (!obj) return;
     hover(indev, obj);
@@ -113,11 +128,34 @@ void new_press(lv_indev_t* indev, lv_obj_t* obj) {
     if (indev->act_obj == obj) send(indev, obj, LV_EVENT_PRESSING);
 }
 
-void pointer_pressed(lv_indev_t* indev) {
+// A swipe: the motion summed while it is fast enough, sent once per press to the first object up from the
+// pressed one that does not pass gestures to its parent. A drag that scrolls is no gesture.
+void gesture(lv_indev_t* indev) {
+    if (indev->scroll_obj || indev->gesture_sent) return;
+    lv_obj_t* target = indev->act_obj;
+    while (target && (target->flags & LV_OBJ_FLAG_GESTURE_BUBBLE)) target = target->parent;
+    if (!target) return;
+    if (std::abs(indev->vect.x) < indev->gesture_min_velocity &&
+        std::abs(indev->vect.y) < indev->gesture_min_velocity) {
+        indev->gesture_sum = {0, 0};
+    }
+    indev->gesture_sum.x += indev->vect.x;
+    indev->gesture_sum.y += indev->vect.y;
+    const lv_point_t sum = indev->gesture_sum;
+    if (std::abs(sum.x) <= indev->gesture_limit && std::abs(sum.y) <= indev->gesture_limit) return;
+    indev->gesture_sent = true;
+    if (std::abs(sum.x) > std::abs(sum.y)) {
+        indev->gesture_dir = sum.x > 0 ? LV_DIR_RIGHT : LV_DIR_LEFT;
+    } else {
+        indev->gesture_dir = sum.y > 0 ? LV_DIR_BOTTOM : LV_DIR_TOP;
+    }
+    send(indev, target, LV_EVENT_GESTURE);
+}
+
+void pointer_pressed(lv_indev_t* indev, bool fresh) {
     if (indev->wait_release) return;
     lv_obj_t* obj = indev->act_obj;
-    const bool fresh = indev->state == LV_INDEV_STATE_RELEASED;
-    if (fresh || !obj || !(obj->flags & LV_OBJ_FLAG_PRESS_LOCK)) {
+    if (fresh || !obj || (!indev->scroll_obj && !(obj->flags & LV_OBJ_FLAG_PRESS_LOCK))) {
         lv_obj_t* found = indev->disp ? search_display(indev->disp, &indev->act_point) : nullptr;
         if (fresh || found != obj) {
             if (!fresh && obj && !lv_obj_has_state(obj, LV_STATE_DISABLED)) {
@@ -129,11 +167,18 @@ void pointer_pressed(lv_indev_t* indev) {
     }
     if (!obj || lv_obj_has_state(obj, LV_STATE_DISABLED)) return;
     if (indev->disp) indev->disp->last_activity_time = lv_tick_get();
+    indev->scroll_throw_vect.x = (indev->scroll_throw_vect.x + indev->vect.x) / 2;
+    indev->scroll_throw_vect.y = (indev->scroll_throw_vect.y + indev->vect.y) / 2;
     if (!send(indev, obj, LV_EVENT_PRESSING)) return;
+    lv::indev_scroll_handler(indev);
+    if (indev->reset_query || indev->act_obj != obj) return;
+    gesture(indev);
+    if (indev->reset_query || indev->act_obj != obj) return;
     if (!indev->scroll_obj) long_press(indev, obj);
 }
 
-void pointer_released(lv_indev_t* indev) {
+// The press ends only after the events of the release, so handlers still see the pressed object.
+void pointer_released(lv_indev_t* indev, bool was_pressed) {
     lv_obj_t* obj = indev->act_obj;
     if (indev->wait_release) {
         indev->wait_release = false;
@@ -141,33 +186,40 @@ void pointer_released(lv_indev_t* indev) {
         clear_press(indev);
         return;
     }
-    if (indev->state == LV_INDEV_STATE_PRESSED && obj) {
+    if (was_pressed && obj) {
         const bool was_long = indev->long_pr_sent;
         const bool scrolled = indev->scroll_obj != nullptr;
-        clear_press(indev);
-        if (lv_obj_has_state(obj, LV_STATE_DISABLED)) return;
-        if (!send(indev, obj, LV_EVENT_RELEASED)) return;
+        bool throws = false;
         // Also after a long press and when released outside the pressed object.
-        if (!scrolled) {
-            if (!was_long && !send(indev, obj, LV_EVENT_SHORT_CLICKED)) return;
-            send(indev, obj, LV_EVENT_CLICKED);
+        if (!lv_obj_has_state(obj, LV_STATE_DISABLED) && send(indev, obj, LV_EVENT_RELEASED)) {
+            if (!scrolled) {
+                if (was_long || send(indev, obj, LV_EVENT_SHORT_CLICKED)) send(indev, obj, LV_EVENT_CLICKED);
+            } else {
+                throws = send(indev, indev->scroll_obj, LV_EVENT_SCROLL_THROW_BEGIN);
+            }
         }
+        clear_press(indev);
+        if (throws) lv::indev_scroll_throw_handler(indev);
         return;
     }
-    if (indev->state == LV_INDEV_STATE_RELEASED && indev->disp) {
-        hover(indev, search_display(indev->disp, &indev->act_point));
-    }
+    if (indev->scroll_obj) lv::indev_scroll_throw_handler(indev);
 }
 
 void process_pointer(lv_indev_t* indev, const lv_indev_data_t& data) {
+    const lv_indev_state_t last = indev->state;
     indev->last_raw_point = data.point;
     indev->act_point = rotate_point(indev, data.point);
     if (data.state == LV_INDEV_STATE_PRESSED) {
-        pointer_pressed(indev);
-    } else {
-        pointer_released(indev);
+        indev->vect = {indev->act_point.x - indev->last_point.x, indev->act_point.y - indev->last_point.y};
     }
+    // Handlers of this read see the state just read.
     indev->state = data.state;
+    if (data.state == LV_INDEV_STATE_PRESSED) {
+        pointer_pressed(indev, last == LV_INDEV_STATE_RELEASED);
+    } else {
+        pointer_released(indev, last == LV_INDEV_STATE_PRESSED);
+    }
+    indev->last_point = indev->act_point;
 }
 
 lv_obj_t* focused_of(const lv_indev_t* indev) {
@@ -205,12 +257,11 @@ void keypad_press(lv_indev_t* indev, lv_obj_t* obj, uint32_t key) {
 
 void keypad_release(lv_indev_t* indev, lv_obj_t* obj) {
     const bool was_long = indev->long_pr_sent;
-    const bool enter = indev->last_key == LV_KEY_ENTER;
+    if (indev->last_key == LV_KEY_ENTER && send(indev, obj, LV_EVENT_RELEASED) &&
+        (was_long || send(indev, obj, LV_EVENT_SHORT_CLICKED))) {
+        send(indev, obj, LV_EVENT_CLICKED);
+    }
     clear_press(indev);
-    if (!enter) return;
-    if (!send(indev, obj, LV_EVENT_RELEASED)) return;
-    if (!was_long && !send(indev, obj, LV_EVENT_SHORT_CLICKED)) return;
-    send(indev, obj, LV_EVENT_CLICKED);
 }
 
 void process_keypad(lv_indev_t* indev, const lv_indev_data_t& data) {
@@ -253,40 +304,44 @@ void encoder_steps(lv_indev_t* indev, int32_t diff) {
     }
 }
 
+// On an object that edits, the first long press switches between navigating and editing (when there is
+// somewhere to navigate to) instead of LONG_PRESSED; the repeats follow either way.
 void encoder_held(lv_indev_t* indev, lv_obj_t* obj) {
-    lv_group_t* group = indev->group;
-    if (!edits_on_press(obj)) {
+    if (indev->long_pr_sent || !edits_on_press(obj)) {
         long_press(indev, obj);
         return;
     }
-    if (indev->long_pr_sent || lv_tick_elaps(indev->pr_timestamp) <= indev->long_press_time) return;
+    if (lv_tick_elaps(indev->pr_timestamp) <= indev->long_press_time) return;
     indev->long_pr_sent = true;
     indev->longpr_rep_timestamp = lv_tick_get();
+    lv_group_t* group = indev->group;
     if (lv_group_get_obj_count(group) > 1) {
-        indev->edit_toggled = true;
         lv_group_set_editing(group, !lv_group_get_editing(group));
-    } else if (lv_group_get_editing(group)) {
-        send(indev, obj, LV_EVENT_LONG_PRESSED);
+        lv_obj_remove_state(obj, LV_STATE_PRESSED);
     }
+}
+
+bool encoder_clicks(lv_indev_t* indev, lv_obj_t* obj, bool short_click) {
+    return send(indev, obj, LV_EVENT_RELEASED) &&
+           (!short_click || send(indev, obj, LV_EVENT_SHORT_CLICKED)) && send(indev, obj, LV_EVENT_CLICKED);
 }
 
 void encoder_release(lv_indev_t* indev, lv_obj_t* obj) {
     lv_group_t* group = indev->group;
     const bool was_long = indev->long_pr_sent;
-    const bool toggled = std::exchange(indev->edit_toggled, false);
-    const bool pressed_sent = indev->act_obj == obj;
+    if (!edits_on_press(obj)) {
+        encoder_clicks(indev, obj, !was_long);
+    } else if (lv_group_get_editing(group)) {
+        // The release of the long press that switched to editing is no click.
+        if (!was_long || lv_group_get_obj_count(group) <= 1) {
+            if (encoder_clicks(indev, obj, true)) lv_group_send_data(group, LV_KEY_ENTER);
+        } else {
+            lv_obj_remove_state(obj, LV_STATE_PRESSED);
+        }
+    } else if (!was_long) {
+        lv_group_set_editing(group, true);
+    }
     clear_press(indev);
-    if (toggled) {
-        if (pressed_sent) send(indev, obj, LV_EVENT_RELEASED);
-        return;
-    }
-    if (edits_on_press(obj) && !lv_group_get_editing(group) && !pressed_sent) {
-        if (!was_long) lv_group_set_editing(group, true);
-        return;
-    }
-    if (!send(indev, obj, LV_EVENT_RELEASED)) return;
-    if (!was_long && !send(indev, obj, LV_EVENT_SHORT_CLICKED)) return;
-    send(indev, obj, LV_EVENT_CLICKED);
 }
 
 void process_encoder(lv_indev_t* indev, const lv_indev_data_t& data) {
@@ -320,7 +375,6 @@ void end_wait_release(lv_indev_t* indev) {
     lv_obj_t* obj = indev->act_obj;
     indev->wait_release = false;
     indev->state = LV_INDEV_STATE_RELEASED;
-    indev->edit_toggled = false;
     clear_press(indev);
     if (obj) send(indev, obj, LV_EVENT_PRESS_LOST);
 }
@@ -332,7 +386,6 @@ void take_reset(lv_indev_t* indev) {
     indev->last_obj = nullptr;
     indev->hovered_obj = nullptr;
     indev->scroll_obj = nullptr;
-    indev->edit_toggled = false;
 }
 
 bool contains(const lv_obj_t* root, const lv_obj_t* obj) {
@@ -360,6 +413,8 @@ void indev_forget_obj(const lv_obj_t* obj) {
         if (indev->hovered_obj == obj) indev->hovered_obj = nullptr;
         if (indev == global().active_indev && indev->group && lv_group_get_focused(indev->group) == obj) {
             indev->reset_query = true;
+            // The key held belonged to obj: its release must not click the object focused next.
+            if (indev->state == LV_INDEV_STATE_PRESSED) indev->wait_release = true;
         }
     }
 }
@@ -379,11 +434,19 @@ lv_indev_t* lv_indev_create(void) {
 
 void lv_indev_delete(lv_indev_t* indev) {
     auto& g = lv::global();
-    if (!indev) return;
-    if (g.active_indev == indev) g.active_indev = nullptr;
+    if (!indev || std::find(g.indevs.begin(), g.indevs.end(), indev) == g.indevs.end()) return;
     if (indev->read_timer) lv_timer_delete(indev->read_timer);
+    indev->read_timer = nullptr;
     g.indevs.erase(std::remove(g.indevs.begin(), g.indevs.end(), indev), g.indevs.end());
-    delete indev;
+    // Deleted from one of its own events: the read in progress stops and frees it when it returns.
+    if (lv::input_in_progress()) {
+        indev->enabled = false;
+        indev->reset_query = true;
+        g.deleted_indevs.push_back(indev);
+    } else {
+        if (g.active_indev == indev) g.active_indev = nullptr;
+        delete indev;
+    }
 }
 
 lv_indev_t* lv_indev_get_next(lv_indev_t* indev) {
@@ -406,7 +469,7 @@ void lv_indev_read(lv_indev_t* indev) {
             indev->type == LV_INDEV_TYPE_ENCODER ? static_cast<uint32_t>(LV_KEY_ENTER) : indev->last_key;
         indev->read_cb(indev, &data);
         // The callback may have deleted this input device.
-        if (std::find(g.indevs.begin(), g.indevs.end(), indev) == g.indevs.end()) break;
+        if (!indev->enabled) break;
         const bool waiting = indev->wait_release && indev->type != LV_INDEV_TYPE_POINTER;
         if (waiting && data.state == LV_INDEV_STATE_PRESSED) {
             indev->state = data.state;
@@ -429,10 +492,12 @@ void lv_indev_read(lv_indev_t* indev) {
                 indev->wait_release = false;
             }
         }
+        if (!indev->enabled) break;
         take_reset(indev);
         if (!data.continue_reading) break;
     }
     g.active_indev = outer;
+    lv::release_deleted_input();
 }
 
 lv_timer_t* lv_indev_get_read_timer(lv_indev_t* indev) {
@@ -528,6 +593,10 @@ uint32_t lv_indev_get_key(const lv_indev_t* indev) {
     return indev ? indev->last_key : 0;
 }
 
+lv_dir_t lv_indev_get_gesture_dir(const lv_indev_t* indev) {
+    return indev ? indev->gesture_dir : LV_DIR_NONE;
+}
+
 lv_dir_t lv_indev_get_scroll_dir(const lv_indev_t* indev) {
     return indev ? indev->scroll_dir : LV_DIR_NONE;
 }
@@ -555,8 +624,8 @@ void lv_indev_reset(lv_indev_t* indev, lv_obj_t* obj) {
     for (lv_indev_t* each : lv::global().indevs) {
         if (indev && each != indev) continue;
         if (obj && !(each->act_obj && contains(obj, each->act_obj)) && focused_of(each) != obj) continue;
+        // A press still held starts again at the next read.
         if (each->act_obj) lv_obj_send_event(each->act_obj, LV_EVENT_INDEV_RESET, each);
-        if (each->state == LV_INDEV_STATE_PRESSED) each->wait_release = true;
         each->reset_query = true;
         if (each != lv::global().active_indev) take_reset(each);
     }
@@ -585,3 +654,19 @@ lv_obj_t* lv_indev_search_obj(lv_obj_t* obj, lv_point_t* point) {
 }
 
 }  // extern "C"
+
+namespace lv {
+
+bool input_in_progress() {
+    const auto& g = global();
+    return g.active_indev != nullptr || g.event_stack != nullptr;
+}
+
+void release_deleted_input() {
+    auto& g = global();
+    if (input_in_progress()) return;
+    for (lv_indev_t* indev : std::exchange(g.deleted_indevs, {})) delete indev;
+    for (lv_group_t* group : std::exchange(g.deleted_groups, {})) delete group;
+}
+
+}  // namespace lv

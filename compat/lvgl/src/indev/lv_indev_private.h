@@ -2,7 +2,7 @@
 
 #include "lvgl.h"
 
-struct _lv_indev_t {
+struct lv_indev_t {
     lv_indev_type_t type = LV_INDEV_TYPE_NONE;
     lv_indev_read_cb_t read_cb = nullptr;
     void* user_data = nullptr;
@@ -31,14 +31,28 @@ struct _lv_indev_t {
     lv_obj_t* hovered_obj = nullptr;
     lv_obj_t* scroll_obj = nullptr;  // the object a drag scrolls
     lv_dir_t scroll_dir = LV_DIR_NONE;
+    lv_point_t last_point{};         // the point of the read before
+    lv_point_t vect{};               // the movement since that read
+    lv_point_t scroll_sum{};         // the movement since the press, until a scroll starts
+    lv_point_t scroll_throw_vect{};  // the smoothed movement that a release throws on
+
+    lv_point_t gesture_sum{};  // the motion of the swipe so far
+    lv_dir_t gesture_dir = LV_DIR_NONE;
+    bool gesture_sent = false;
+    uint8_t gesture_limit = 50;
+    uint8_t gesture_min_velocity = 3;
 
     uint32_t last_key = 0;
-    bool edit_toggled = false;  // a long press of the encoder switched the edit mode
 };
 
 namespace lv {
 
 // Forgets obj in every input device (it is being deleted or disabled).
 void indev_forget_obj(const lv_obj_t* obj);
+
+// A pointer drag: finds the object to scroll once the movement passes the scroll limit, then scrolls it.
+void indev_scroll_handler(lv_indev_t* indev);
+// After the release: the throw (momentum or snap) until the scroll ends with LV_EVENT_SCROLL_END.
+void indev_scroll_throw_handler(lv_indev_t* indev);
 
 }  // namespace lv

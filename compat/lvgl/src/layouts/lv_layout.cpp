@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "display/lv_display_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
 
 namespace {
 
@@ -18,7 +18,9 @@ struct SizeChange {
 struct PassState {
     bool running = false;
     bool changed = false;
+    uint32_t moves = 0;  // objects moved or resized so far
     std::vector<SizeChange> size_changes;
+    std::vector<lv_obj_t*> layout_changes;  // containers whose layout moved a child
 };
 
 PassState& pass() {
@@ -130,19 +132,19 @@ void refresh_size(lv_obj_t* obj) {
 void refresh_pos(lv_obj_t* obj) {
     const lv_obj_t* parent = obj->parent;
     if (!parent || lv::is_layout_positioned(obj)) return;
-    // A hidden item of a layout keeps where the layout put it last.
-    if ((obj->flags & LV_OBJ_FLAG_HIDDEN) && lv_obj_get_style_layout(parent, LV_PART_MAIN) != LV_LAYOUT_NONE)
-        return;
     const lv_area_t content = lv::content_area(parent);
     const int32_t cw = lv_area_get_width(&content);
     const int32_t ch = lv_area_get_height(&content);
     const int32_t w = width_of(obj);
     const int32_t h = height_of(obj);
+    // Centred as half the parent minus half the object, each rounded down.
+    const int32_t mid_x = cw / 2 - w / 2;
+    const int32_t mid_y = ch / 2 - h / 2;
     int32_t x = lv_pct_to_px(lv_obj_get_style_x(obj, LV_PART_MAIN), cw);
     int32_t y = lv_pct_to_px(lv_obj_get_style_y(obj, LV_PART_MAIN), ch);
     switch (lv_obj_get_style_align(obj, LV_PART_MAIN)) {
         case LV_ALIGN_TOP_MID:
-            x += (cw - w) / 2;
+            x += mid_x;
             break;
         case LV_ALIGN_TOP_RIGHT:
             x += cw - w;
@@ -151,7 +153,7 @@ void refresh_pos(lv_obj_t* obj) {
             y += ch - h;
             break;
         case LV_ALIGN_BOTTOM_MID:
-            x += (cw - w) / 2;
+            x += mid_x;
             y += ch - h;
             break;
         case LV_ALIGN_BOTTOM_RIGHT:
@@ -159,33 +161,47 @@ void refresh_pos(lv_obj_t* obj) {
             y += ch - h;
             break;
         case LV_ALIGN_LEFT_MID:
-            y += (ch - h) / 2;
+            y += mid_y;
             break;
         case LV_ALIGN_RIGHT_MID:
             x += cw - w;
-            y += (ch - h) / 2;
+            y += mid_y;
             break;
         case LV_ALIGN_CENTER:
-            x += (cw - w) / 2;
-            y += (ch - h) / 2;
+            x += mid_x;
+            y += mid_y;
             break;
         default:
             break;
     }
-    x += content.x1 - parent->scroll_x + lv_pct_to_px(lv_obj_get_style_translate_x(obj, LV_PART_MAIN), w);
-    y += content.y1 - parent->scroll_y + lv_pct_to_px(lv_obj_get_style_translate_y(obj, LV_PART_MAIN), h);
+    // Floating children stay where they are when the parent scrolls.
+    const bool floating = obj->flags & LV_OBJ_FLAG_FLOATING;
+    x += content.x1 - (floating ? 0 : parent->scroll_x) +
+         lv_pct_to_px(lv_obj_get_style_translate_x(obj, LV_PART_MAIN), w);
+    y += content.y1 - (floating ? 0 : parent->scroll_y) +
+         lv_pct_to_px(lv_obj_get_style_translate_y(obj, LV_PART_MAIN), h);
     const int32_t dx = x - obj->coords.x1;
     const int32_t dy = y - obj->coords.y1;
     if (dx == 0 && dy == 0) return;
+    // Both where it was and where it goes need redrawing.
+    lv_obj_invalidate(obj);
     lv::move_subtree(obj, dx, dy);
+    lv_obj_invalidate(obj);
     pass().changed = true;
+    ++pass().moves;
 }
 
 void layout_obj(lv_obj_t* obj) {
     refresh_size(obj);
     refresh_pos(obj);
     for (lv_obj_t* child : obj->children) layout_obj(child);
-    if (lv_obj_get_style_layout(obj, LV_PART_MAIN) == LV_LAYOUT_FLEX) lv::flex_apply(obj);
+    if (lv_obj_get_style_layout(obj, LV_PART_MAIN) == LV_LAYOUT_FLEX) {
+        const uint32_t moves = pass().moves;
+        lv::flex_apply(obj);
+        auto& changed = pass().layout_changes;
+        if (pass().moves != moves && std::find(changed.begin(), changed.end(), obj) == changed.end())
+            changed.push_back(obj);
+    }
     // Sizes from the content follow the children just placed.
     if (obj->parent && (is_content(lv_obj_get_style_width(obj, LV_PART_MAIN)) ||
                         is_content(lv_obj_get_style_height(obj, LV_PART_MAIN)))) {
@@ -193,10 +209,16 @@ void layout_obj(lv_obj_t* obj) {
     }
 }
 
-void send_size_changes() {
+// A resized object, then its parent hear of it; then the containers whose layout moved children.
+void send_pass_events() {
     auto changes = std::exchange(pass().size_changes, {});
     for (auto& change : changes) {
-        if (lv_obj_is_valid(change.obj)) lv_obj_send_event(change.obj, LV_EVENT_SIZE_CHANGED, &change.old);
+        if (!lv_obj_is_valid(change.obj)) continue;
+        if (lv_obj_send_event(change.obj, LV_EVENT_SIZE_CHANGED, &change.old) != LV_RESULT_OK) continue;
+        if (change.obj->parent) lv_obj_send_event(change.obj->parent, LV_EVENT_CHILD_CHANGED, change.obj);
+    }
+    for (lv_obj_t* cont : std::exchange(pass().layout_changes, {})) {
+        if (lv_obj_is_valid(cont)) lv_obj_send_event(cont, LV_EVENT_LAYOUT_CHANGED, nullptr);
     }
 }
 
@@ -235,6 +257,7 @@ void set_coords(lv_obj_t* obj, const lv_area_t& area) {
     obj->coords = area;
     lv_obj_invalidate(obj);
     pass().changed = true;
+    ++pass().moves;
     if (lv_area_get_width(&old) != lv_area_get_width(&area) ||
         lv_area_get_height(&old) != lv_area_get_height(&area)) {
         pass().size_changes.push_back({obj, old});
@@ -272,7 +295,7 @@ void lv_obj_update_layout(const lv_obj_t* obj) {
         layout_obj(screen);
         if (state.changed) screen->layout_dirty = true;
         state.running = false;
-        send_size_changes();
+        send_pass_events();
         state.running = true;
     }
     state.running = false;

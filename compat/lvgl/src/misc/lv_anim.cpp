@@ -68,14 +68,8 @@ void remove_completed(AnimEntry* e) {
 }
 
 void resolve_speed(lv_anim_t& a) {
-    const auto d = static_cast<uint32_t>(a.duration);
-    if ((d & kSpeedFlag) == 0) return;
-    const uint32_t speed = (d & 0x3FF) * 10;
-    const uint32_t max_time = ((d >> 10) & 0x3FF) * 10;
-    const uint32_t min_time = ((d >> 20) & 0x3FF) * 10;
-    const auto distance = static_cast<uint32_t>(std::abs(int64_t{a.end_value} - a.start_value));
-    uint32_t time = speed == 0 ? max_time : static_cast<uint32_t>(uint64_t{distance} * 1000 / speed);
-    a.duration = static_cast<int32_t>(std::clamp(time, min_time, std::max(min_time, max_time)));
+    a.duration = static_cast<int32_t>(
+        lv_anim_resolve_speed(static_cast<uint32_t>(a.duration), a.start_value, a.end_value));
 }
 
 // Replaces a running animation of the same variable and exec callback.
@@ -306,8 +300,8 @@ uint32_t lv_anim_get_playtime(const lv_anim_t* a) {
     if (a->repeat_cnt == LV_ANIM_REPEAT_INFINITE) return LV_ANIM_PLAYTIME_INFINITE;
     const uint64_t round =
         uint64_t{static_cast<uint32_t>(a->duration)} + a->playback_delay + a->playback_duration;
-    const uint64_t total =
-        round * a->repeat_cnt + uint64_t{a->repeat_delay} * (a->repeat_cnt ? a->repeat_cnt - 1 : 0);
+    // Each repeat counts with its delay, the first one too.
+    const uint64_t total = (round + a->repeat_delay) * a->repeat_cnt;
     return static_cast<uint32_t>(std::min<uint64_t>(total, LV_ANIM_PLAYTIME_INFINITE - 1));
 }
 
@@ -318,17 +312,15 @@ lv_anim_t* lv_anim_start(const lv_anim_t* a) {
     e->anim.last_timer_run = lv_tick_get();
     e->anim.start_cb_called = 0;
     g.anims.insert(g.anims.begin(), e);
-    if (g.anim_timer) {
-        if (lv_timer_get_paused(g.anim_timer)) lv_timer_reset(g.anim_timer);
+    // The first frame comes at the next handler call, which also calls the start callback.
+    if (g.anim_timer && lv_timer_get_paused(g.anim_timer)) {
         lv_timer_resume(g.anim_timer);
+        lv_timer_ready(g.anim_timer);
     }
     if (e->anim.early_apply) {
         resolve_speed(e->anim);
         remove_rivals(e);
-        if (e->anim.act_time >= 0) start_round(e);
-        if (!e->removed) {
-            apply(e, e->anim.start_value);
-        }
+        if (!e->removed) apply(e, e->anim.start_value);
     }
     return e->removed ? nullptr : &e->anim;
 }
@@ -366,6 +358,16 @@ uint16_t lv_anim_count_running(void) {
 
 lv_timer_t* lv_anim_get_timer(void) {
     return lv::global().anim_timer;
+}
+
+uint32_t lv_anim_resolve_speed(uint32_t speed, int32_t start, int32_t end) {
+    if ((speed & kSpeedFlag) == 0) return speed;
+    const uint32_t px_per_s = (speed & 0x3FF) * 10;
+    const uint32_t max_time = ((speed >> 10) & 0x3FF) * 10;
+    const uint32_t min_time = ((speed >> 20) & 0x3FF) * 10;
+    const auto distance = static_cast<uint32_t>(std::abs(int64_t{end} - start));
+    const uint32_t time = px_per_s == 0 ? max_time : static_cast<uint32_t>(uint64_t{distance} * 1000 / px_per_s);
+    return std::clamp(time, min_time, std::max(min_time, max_time));
 }
 
 uint32_t lv_anim_speed_clamped(uint32_t speed, uint32_t min_time, uint32_t max_time) {

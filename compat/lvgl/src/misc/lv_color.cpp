@@ -66,4 +66,31 @@ uint8_t lv_color_format_get_size(lv_color_format_t cf) {
     return static_cast<uint8_t>((lv_color_format_get_bpp(cf) + 7) / 8);
 }
 
+lv_color_t lv_color_mix(lv_color_t c1, lv_color_t c2, uint8_t mix) {
+    const auto m = [mix](uint32_t a, uint32_t b) {
+        return static_cast<uint8_t>((a * mix + b * (255u - mix) + 127) / 255);
+    };
+    return lv_color_t{m(c1.blue, c2.blue), m(c1.green, c2.green), m(c1.red, c2.red)};
+}
+
+bool lv_color_format_has_alpha(lv_color_format_t cf) {
+    switch (cf) {
+        case LV_COLOR_FORMAT_A1:
+        case LV_COLOR_FORMAT_A2:
+        case LV_COLOR_FORMAT_A4:
+        case LV_COLOR_FORMAT_A8:
+        case LV_COLOR_FORMAT_I1:
+        case LV_COLOR_FORMAT_I2:
+        case LV_COLOR_FORMAT_I4:
+        case LV_COLOR_FORMAT_I8:
+        case LV_COLOR_FORMAT_ARGB8888:
+        case LV_COLOR_FORMAT_ARGB8565:
+        case LV_COLOR_FORMAT_RGB565A8:
+        case LV_COLOR_FORMAT_AL88:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // extern "C"

@@ -66,6 +66,17 @@ bool never_bubbles(lv_event_code_t code) {
     }
 }
 
+// The library walks the callbacks of the object being dispatched as a plain array, so removing one of them
+// there skips callbacks or reads freed memory; here it is safe, but reported.
+void check_not_dispatching(const lv_obj_t* obj) {
+    for (const lv_event_t* e = lv::global().event_stack; e; e = e->prev) {
+        if (e->current_target == obj && !e->deleted) {
+            lv::error("event callback removed from an object while its events are dispatched");
+            return;
+        }
+    }
+}
+
 std::vector<std::shared_ptr<lv_event_dsc_t>>::iterator find_dsc(lv_obj_t* obj, const lv_event_dsc_t* dsc) {
     return std::find_if(obj->events.begin(), obj->events.end(),
                         [&](const auto& d) { return d.get() == dsc; });
@@ -101,6 +112,7 @@ bool lv_obj_remove_event_cb(lv_obj_t* obj, lv_event_cb_t event_cb) {
     auto it = std::find_if(obj->events.begin(), obj->events.end(),
                            [&](const auto& d) { return d->cb == event_cb; });
     if (it == obj->events.end()) return false;
+    check_not_dispatching(obj);
     (*it)->removed = true;
     obj->events.erase(it);
     return true;
@@ -110,11 +122,12 @@ uint32_t lv_obj_remove_event_cb_with_user_data(lv_obj_t* obj, lv_event_cb_t even
     if (!obj) return 0;
     uint32_t count = 0;
     std::erase_if(obj->events, [&](const auto& d) {
-        if ((event_cb && d->cb != event_cb) || d->user_data != user_data) return false;
+        if (d->cb != event_cb || d->user_data != user_data) return false;
         d->removed = true;
         ++count;
         return true;
     });
+    if (count > 0) check_not_dispatching(obj);
     return count;
 }
 
@@ -122,6 +135,7 @@ bool lv_obj_remove_event_dsc(lv_obj_t* obj, lv_event_dsc_t* dsc) {
     if (!obj) return false;
     auto it = find_dsc(obj, dsc);
     if (it == obj->events.end()) return false;
+    check_not_dispatching(obj);
     (*it)->removed = true;
     obj->events.erase(it);
     return true;

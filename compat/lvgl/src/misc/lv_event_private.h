@@ -4,14 +4,14 @@
 
 #include "lvgl.h"
 
-struct _lv_event_dsc_t {
+struct lv_event_dsc_t {
     lv_event_cb_t cb = nullptr;
     void* user_data = nullptr;
     uint32_t filter = 0;
     bool removed = false;
 };
 
-struct _lv_event_t {
+struct lv_event_t {
     void* current_target = nullptr;
     void* original_target = nullptr;
     lv_event_code_t code = LV_EVENT_ALL;

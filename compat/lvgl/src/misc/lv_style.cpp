@@ -44,16 +44,16 @@ void lv_style_set_prop(lv_style_t* style, lv_style_prop_t prop, lv_style_value_t
     style->has_group |= 1u << (prop / 8 % 32);
 }
 
-lv_result_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value) {
+lv_style_res_t lv_style_get_prop(const lv_style_t* style, lv_style_prop_t prop, lv_style_value_t* value) {
     const auto* data = data_of(style);
-    if (!data) return LV_RESULT_INVALID;
+    if (!data) return LV_STYLE_RES_NOT_FOUND;
     for (const auto& [id, v] : data->props) {
         if (id == prop) {
             *value = v;
-            return LV_RESULT_OK;
+            return LV_STYLE_RES_FOUND;
         }
     }
-    return LV_RESULT_INVALID;
+    return LV_STYLE_RES_NOT_FOUND;
 }
 
 bool lv_style_remove_prop(lv_style_t* style, lv_style_prop_t prop) {

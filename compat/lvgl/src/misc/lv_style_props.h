@@ -61,7 +61,13 @@
     PROP_(flex_cross_place, FLEX_CROSS_PLACE, lv_flex_align_t, false) \
     PROP_(flex_track_place, FLEX_TRACK_PLACE, lv_flex_align_t, false) \
     PROP_(flex_grow, FLEX_GROW, uint8_t, false)                       \
-    PROP_(rotary_sensitivity, ROTARY_SENSITIVITY, uint32_t, false)
+    PROP_(rotary_sensitivity, ROTARY_SENSITIVITY, uint32_t, false)    \
+    PROP_(opa_layered, OPA_LAYERED, lv_opa_t, false)                  \
+    PROP_(line_opa, LINE_OPA, lv_opa_t, false)                        \
+    PROP_(line_rounded, LINE_ROUNDED, bool, false)                    \
+    PROP_(image_recolor, IMAGE_RECOLOR, lv_color_t, false)            \
+    PROP_(image_recolor_opa, IMAGE_RECOLOR_OPA, lv_opa_t, false)      \
+    PROP_(border_post, BORDER_POST, bool, false)
 
 namespace lv {
 

@@ -12,10 +12,12 @@ bool run_if_due(lv_timer_t* t) {
     if (lv_tick_elaps(t->last_run) < t->period) return false;
     t->run_id = g.timer_run_id;
     t->last_run = lv_tick_get();
+    // A timer that used up its runs and was resumed only pauses (or goes) again.
+    const int32_t runs_left = t->repeat_count;
     if (t->repeat_count > 0) --t->repeat_count;
     g.running_timer = t;
     g.running_timer_deleted = false;
-    if (t->timer_cb) t->timer_cb(t);
+    if (t->timer_cb && runs_left != 0) t->timer_cb(t);
     const bool deleted = g.running_timer_deleted;
     g.running_timer = nullptr;
     if (!deleted && t->repeat_count == 0) {
@@ -60,6 +62,7 @@ uint32_t lv_timer_handler(void) {
         }
     }
     g.timer_handler_running = false;
+    lv::release_deleted_input();
     return time_to_next();
 }
 

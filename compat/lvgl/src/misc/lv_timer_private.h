@@ -4,7 +4,7 @@
 
 #include "lvgl.h"
 
-struct _lv_timer_t {
+struct lv_timer_t {
     uint32_t period = 0;
     uint32_t last_run = 0;
     lv_timer_cb_t timer_cb = nullptr;

@@ -2,7 +2,7 @@
 
 #include "lvgl.h"
 
-struct _lv_theme_t {
+struct lv_theme_t {
     void (*apply_cb)(lv_theme_t* theme, lv_obj_t* obj);
     lv_theme_t* parent;  // applied first
     void* user_data;

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "layouts/lv_layout.h"
 #include "core/lv_obj_private.h"
+#include "layouts/lv_layout.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ int32_t cross_span(const Item& item) {
 // Start offset and extra gap that distribute free space by place over n elements.
 std::pair<int32_t, int32_t> distribute(lv_flex_align_t place, int32_t free, int32_t n) {
     if (n <= 0) return {0, 0};
-    const bool spread = place == LV_FLEX_ALIGN_SPACE_EVENLY || place == LV_FLEX_ALIGN_SPACE_AROUND ||
-                        place == LV_FLEX_ALIGN_SPACE_BETWEEN;
+    // Overflowing items stay packed from the start, except SPACE_BETWEEN, which overlaps them evenly.
+    const bool spread = place == LV_FLEX_ALIGN_SPACE_EVENLY || place == LV_FLEX_ALIGN_SPACE_AROUND;
     if (spread && free < 0) return {0, 0};
     if (n == 1 && (place == LV_FLEX_ALIGN_SPACE_EVENLY || place == LV_FLEX_ALIGN_SPACE_AROUND)) {
         place = LV_FLEX_ALIGN_CENTER;
@@ -93,22 +93,42 @@ std::vector<Track> build_tracks(const std::vector<Item>& items, bool wrap, int32
     return tracks;
 }
 
-// Grow items share the free main-axis space by weight.
-void grow_items(Track& track, int32_t main_max, int32_t gap) {
+int32_t clamp_main(const Item& item, bool row, int32_t size, int32_t base) {
+    const lv_obj_t* obj = item.obj;
+    const int32_t min = lv_pct_to_px(
+        row ? lv_obj_get_style_min_width(obj, LV_PART_MAIN) : lv_obj_get_style_min_height(obj, LV_PART_MAIN),
+        base);
+    const int32_t max = lv_pct_to_px(
+        row ? lv_obj_get_style_max_width(obj, LV_PART_MAIN) : lv_obj_get_style_max_height(obj, LV_PART_MAIN),
+        base);
+    return std::max(std::min(size, max), min);
+}
+
+// Grow items share the free main-axis space: a whole unit per weight, within each item's min and max. An
+// item held by its min or max takes that size, and the others share what is left again.
+void grow_items(Track& track, int32_t main_max, int32_t gap, bool row) {
     int32_t fixed = gap * static_cast<int32_t>(track.items.size() - 1);
-    int32_t weights = 0;
-    for (const Item& item : track.items) {
-        fixed += main_span(item);
-        weights += item.grow;
-    }
-    if (weights == 0) return;
-    int32_t free = std::max(0, main_max - fixed);
-    for (Item& item : track.items) {
-        if (item.grow == 0) continue;
-        const int32_t share = free * item.grow / weights;
-        free -= share;
-        weights -= item.grow;
-        item.main_size = share;
+    for (const Item& item : track.items) fixed += item.grow > 0 ? item.lead + item.trail : main_span(item);
+    std::vector<bool> held(track.items.size(), false);
+    for (bool again = true; again;) {
+        again = false;
+        int32_t weights = 0;
+        for (std::size_t i = 0; i < track.items.size(); ++i) {
+            if (track.items[i].grow > 0 && !held[i]) weights += track.items[i].grow;
+        }
+        if (weights == 0) return;
+        const int32_t unit = std::max(0, main_max - fixed) / weights;
+        for (std::size_t i = 0; i < track.items.size(); ++i) {
+            Item& item = track.items[i];
+            if (item.grow == 0 || held[i]) continue;
+            const int32_t share = unit * item.grow;
+            item.main_size = clamp_main(item, row, share, main_max);
+            if (item.main_size != share) {
+                held[i] = true;
+                fixed += item.main_size;
+                again = true;
+            }
+        }
     }
 }
 
@@ -200,7 +220,7 @@ void flex_apply(lv_obj_t* cont) {
         distribute(track_place, cross_max - tracks_cross, static_cast<int32_t>(tracks.size()));
 
     for (Track& track : tracks) {
-        grow_items(track, main_max, gap);
+        grow_items(track, main_max, gap, row);
         int32_t used = gap * static_cast<int32_t>(track.items.size() - 1);
         for (const Item& item : track.items) used += main_span(item);
         auto [main_pos, extra] =

@@ -1,0 +1,102 @@
+#include <algorithm>
+#include <vector>
+
+#include "draw/sw/lv_draw_sw_blend.h"
+#include "draw/sw/lv_draw_sw_mask.h"
+
+namespace {
+
+using lv::draw_sw::blend_color;
+using lv::draw_sw::mul8;
+using lv::draw_sw::round_rect_row;
+
+// Whether row y of a rounded rectangle is a plain span (outside the corner bands).
+bool plain_row(const lv_area_t& a, int32_t r, int32_t y) {
+    return y >= a.y1 + r && y <= a.y2 - r;
+}
+
+// Fills outer with its rounded corners, minus inner (with its own corners) when given.
+void fill_shape(lv_layer_t* layer, const lv_area_t& outer, int32_t radius, const lv_area_t* inner,
+                int32_t inner_radius, lv_color_t color, lv_opa_t opa) {
+    lv_area_t c;
+    if (!lv_area_intersect(&c, &outer, &layer->_clip_area)) return;
+    const int32_t r = lv::draw_sw::clamp_radius(outer, radius);
+    const int32_t ri = inner ? lv::draw_sw::clamp_radius(*inner, inner_radius) : 0;
+    const int32_t w = lv_area_get_width(&c);
+    std::vector<uint8_t> mask(static_cast<size_t>(w));
+    std::vector<uint8_t> hole(inner ? static_cast<size_t>(w) : 0);
+    for (int32_t y = c.y1; y <= c.y2; ++y) {
+        const bool in_hole_rows = inner && y >= inner->y1 && y <= inner->y2;
+        if (plain_row(outer, r, y) && (!in_hole_rows || plain_row(*inner, ri, y))) {
+            if (!in_hole_rows) {
+                if (!inner) {
+                    // The whole band of plain rows at once.
+                    const int32_t last = std::min(c.y2, outer.y2 - r);
+                    blend_color(layer, {c.x1, y, c.x2, last}, color, opa);
+                    y = last;
+                } else {
+                    blend_color(layer, {c.x1, y, c.x2, y}, color, opa);
+                }
+                continue;
+            }
+            blend_color(layer, {c.x1, y, std::min(c.x2, inner->x1 - 1), y}, color, opa);
+            blend_color(layer, {std::max(c.x1, inner->x2 + 1), y, c.x2, y}, color, opa);
+            continue;
+        }
+        round_rect_row(outer, r, y, c.x1, w, mask.data());
+        if (inner) {
+            round_rect_row(*inner, ri, y, c.x1, w, hole.data());
+            for (int32_t i = 0; i < w; ++i) mask[i] = mul8(mask[i], 255 - hole[i]);
+        }
+        blend_color(layer, {c.x1, y, c.x2, y}, color, opa, mask.data(), w);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+void lv_draw_rect_dsc_init(lv_draw_rect_dsc_t* dsc) {
+    *dsc = lv_draw_rect_dsc_t{};
+    dsc->base.dsc_size = sizeof(lv_draw_rect_dsc_t);
+    dsc->bg_color = lv_color_black();
+    dsc->bg_opa = LV_OPA_COVER;
+    dsc->border_color = lv_color_black();
+    dsc->border_opa = LV_OPA_COVER;
+    dsc->border_side = LV_BORDER_SIDE_FULL;
+    dsc->outline_color = lv_color_black();
+    dsc->outline_opa = LV_OPA_COVER;
+}
+
+void lv_draw_rect(lv_layer_t* layer, const lv_draw_rect_dsc_t* dsc, const lv_area_t* coords) {
+    if (!layer || !dsc || !coords || coords->x2 < coords->x1 || coords->y2 < coords->y1) return;
+    const int32_t r = lv::draw_sw::clamp_radius(*coords, dsc->radius);
+    if (dsc->bg_opa > LV_OPA_MIN) fill_shape(layer, *coords, r, nullptr, 0, dsc->bg_color, dsc->bg_opa);
+
+    const int32_t bw = dsc->border_width;
+    if (bw > 0 && dsc->border_opa > LV_OPA_MIN && dsc->border_side != LV_BORDER_SIDE_NONE) {
+        // Sides without a border push the hole out past the edge so nothing is drawn there.
+        const int32_t away = -(r + bw + 1);
+        const auto side = [&](lv_border_side_t s) { return (dsc->border_side & s) ? bw : away; };
+        lv_area_t inner = {coords->x1 + side(LV_BORDER_SIDE_LEFT), coords->y1 + side(LV_BORDER_SIDE_TOP),
+                           coords->x2 - side(LV_BORDER_SIDE_RIGHT), coords->y2 - side(LV_BORDER_SIDE_BOTTOM)};
+        if (inner.x1 > inner.x2 || inner.y1 > inner.y2) {
+            fill_shape(layer, *coords, r, nullptr, 0, dsc->border_color, dsc->border_opa);
+        } else {
+            fill_shape(layer, *coords, r, &inner, std::max(0, r - bw), dsc->border_color, dsc->border_opa);
+        }
+    }
+
+    const int32_t ow = dsc->outline_width;
+    if (ow > 0 && dsc->outline_opa > LV_OPA_MIN) {
+        lv_area_t inner = *coords;
+        lv_area_increase(&inner, dsc->outline_pad, dsc->outline_pad);
+        lv_area_t outer = inner;
+        lv_area_increase(&outer, ow, ow);
+        const int32_t inner_r = r > 0 ? r + dsc->outline_pad : 0;
+        fill_shape(layer, outer, inner_r > 0 ? inner_r + ow : 0, &inner, inner_r, dsc->outline_color,
+                   dsc->outline_opa);
+    }
+}
+
+}  // extern "C"

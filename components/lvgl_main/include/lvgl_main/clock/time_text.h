@@ -1,0 +1,11 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+// The local time now.
+std::tm local_time();
+// The status bar's clock text: "07:05" with h24, else "AM 12:05" / "PM 12:30" (hour modulo 12, 0 shown as
+// 12).
+std::string time_text(bool h24, const std::tm& local);
+std::string time_text(bool h24);

@@ -1,0 +1,34 @@
+#include "lvgl_main/handlers/lvgl_time_format.h"
+
+#include <mutex>
+
+#include "tools/kv_store.h"
+#include "tools/toml_file_parser.h"
+
+LvglTimeFormat::LvglTimeFormat()
+    : state({{"format", KVStore::instance().get_string("time_format").value_or("12h")}}) {}
+
+nlohmann::json LvglTimeFormat::get() {
+    std::shared_lock guard(lock);
+    return state;
+}
+
+std::expected<void, std::string> LvglTimeFormat::set(const nlohmann::json& request) {
+    if (!request.is_object()) return {};
+    auto format = request.find("format");
+    if (format == request.end() || !format->is_string()) return {};
+    const std::string text = format->get<std::string>();
+    if (text != "24h" && text != "12h") return std::unexpected("unknown format: " + request.dump());
+    {
+        std::unique_lock guard(lock);
+        state["format"] = text;
+    }
+    KVStore::instance().set("time_format", text);
+    // A failed save leaves the running value; it is not reported.
+    tools::TomlFileParser::set<std::string>("time.format", text);
+    return {};
+}
+
+std::string LvglTimeFormat::name() {
+    return "lvtime";
+}

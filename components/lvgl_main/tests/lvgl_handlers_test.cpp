@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <spdlog/sinks/null_sink.h>
+
+#include "fake_wifi_script.h"
+#include "http_api/local_http_server.h"
+#include "lvgl_main/handlers/lvgl_time_format.h"
+#include "lvgl_main/handlers/lvgl_wifi.h"
+#include "test_support/sandbox.h"
+#include "tools/kv_store.h"
+#include "tools/toml_file_parser.h"
+
+namespace {
+
+using Calls = std::vector<std::vector<std::string>>;
+
+// The two endpoints of the touchscreen UI behind the real local API.
+class LvglHandlersApi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        KVStore::instance().reset();
+        KVStore::instance().set_bool("need_exit", false);
+        test_support::write_file(config, "[time]\nformat = \"12h\"\n");
+        tools::TomlFileParser::set_path(config.string());
+        install_wifi_script();
+        set_wifi_output("interface", "wlan0\n");
+        set_wifi_output("ap_stop", "stopped\n");
+    }
+    void TearDown() override {
+        if (server) server->stop();
+    }
+
+    void serve(std::shared_ptr<IHttpHandler> handler) {
+        registry.add(std::move(handler));
+        server = std::make_unique<LocalHttpServer>(
+            registry,
+            std::make_shared<spdlog::logger>("http", std::make_shared<spdlog::sinks::null_sink_mt>()));
+        ASSERT_TRUE(server->start(65501));
+        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+    }
+    std::string post(const std::string& name, const std::string& body) {
+        auto reply = client->Post("/api/" + name + "/set", body, "application/json");
+        return reply ? reply->body : "no reply";
+    }
+    std::string state(const std::string& name) {
+        auto reply = client->Get("/api/" + name + "/get");
+        return reply ? reply->body : "no reply";
+    }
+
+    std::filesystem::path config = test_support::in_root("/etc/kvm/lumeno.toml");
+    HttpHandlerRegistry registry;
+    std::unique_ptr<LocalHttpServer> server;
+    std::unique_ptr<httplib::Client> client;
+};
+
+constexpr const char* ok = R"({"status":"ok"})";
+
+TEST_F(LvglHandlersApi, WifiJoinsAnOpenNetworkAtOnce) {
+    serve(std::make_shared<LvglWifi>());
+    EXPECT_EQ(post("wifi", R"({"ssid": "home net", "passwd": ""})"), ok);
+    EXPECT_EQ(wifi_calls(), (Calls{{"interface"},
+                                   {"ap_stop"},
+                                   {"connect_stop"},
+                                   {"ap_stop"},
+                                   {"connect_stop"},
+                                   {"connect_start", "home net", ""}}));
+    EXPECT_EQ(KVStore::instance().get_bool("wifi_con_from_web"), true);
+    // The document was reset and never holds "connected".
+    EXPECT_EQ(state("wifi"), "null");
+    EXPECT_EQ(post("wifi", R"({"passwd": "secret"})"), ok);
+    EXPECT_EQ(wifi_calls().size(), 7u);  // one more "interface", no connection without an SSID
+}
+
+TEST_F(LvglHandlersApi, WifiRefusesInThePartsOrder) {
+    serve(std::make_shared<LvglWifi>());
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"connected": true})",
+         R"({"message":"Do not allow modification of the connected field.","status":"err"})"},
+        {R"(["ssid"])", R"({"message":"Input type error: not a json object","status":"err"})"},
+        {R"({"ssid": ""})", ok},
+        {R"({"ssid": 5, "other": "x"})", ok},
+    };
+    for (const auto& [body, reply] : cases) EXPECT_EQ(post("wifi", body), reply) << body;
+    for (const auto& call : wifi_calls()) EXPECT_EQ(call, std::vector<std::string>{"interface"});
+
+    set_wifi_output("interface", "");
+    EXPECT_EQ(post("wifi", R"({"connected": true})"), R"({"message":"No WIFI device.","status":"err"})");
+    EXPECT_FALSE(KVStore::instance().get_string("wifi_con_from_web"));
+}
+
+TEST_F(LvglHandlersApi, TimeFormatStartsFromTheStoreAndSavesAChange) {
+    serve(std::make_shared<LvglTimeFormat>());
+    EXPECT_EQ(state("lvtime"), R"({"format":"12h"})");
+    EXPECT_EQ(post("lvtime", R"({"format": "24h"})"), ok);
+    EXPECT_EQ(state("lvtime"), R"({"format":"24h"})");
+    EXPECT_EQ(KVStore::instance().get_string("time_format"), "24h");
+    EXPECT_EQ(tools::TomlFileParser::get<std::string>("time.format"), "24h");
+}
+
+TEST_F(LvglHandlersApi, TimeFormatRefusesUnknownTextsAndIgnoresTheRest) {
+    KVStore::instance().set("time_format", "24h");
+    serve(std::make_shared<LvglTimeFormat>());
+    EXPECT_EQ(post("lvtime", R"({"format": "13h", "x": [1, 2]})"),
+              R"({"message":"unknown format: {\"format\":\"13h\",\"x\":[1,2]}","status":"err"})");
+    for (const char* body : {R"({"format": 24})", R"({"time_format": "12h"})", R"([1])", R"("12h")"})
+        EXPECT_EQ(post("lvtime", body), ok) << body;
+    EXPECT_EQ(state("lvtime"), R"({"format":"24h"})");
+    EXPECT_EQ(tools::TomlFileParser::get<std::string>("time.format"), "12h");
+}
+
+TEST_F(LvglHandlersApi, TimeFormatTakesTheStoredValueAsItIs) {
+    KVStore::instance().set("time_format", "odd");
+    EXPECT_EQ(LvglTimeFormat().get(), nlohmann::json::parse(R"({"format": "odd"})"));
+    KVStore::instance().reset();
+    EXPECT_EQ(LvglTimeFormat().get(), nlohmann::json::parse(R"({"format": "12h"})"));
+}
+
+}  // namespace
