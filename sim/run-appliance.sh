@@ -8,7 +8,8 @@
 #
 # VORMAND_SIM_EDITION  lcd (default) or oled
 # VORMAND_SIM_OUT      where pictures and logs go (default BUILD_DIR/sim): screen.png (the LCD panel),
-#                      screen-N.png (on the key s), oled.png (the OLED), vidaxo.log, web-service.log
+#                      screen-N.png (on the key s), the UI's snapshots (BMP, on the key p), oled.png
+#                      (the OLED), vidaxo.log, web-service.log
 # VORMAND_SIM_SHOTS    seconds between screen.png updates (default 1; 0: only on the key s)
 # VORMAND_SIM_SECONDS  stop after this many seconds (default: run until stopped)
 #
@@ -135,7 +136,14 @@ while kill -0 "$lumeno" 2>/dev/null; do
         if $strip_on; then strip_on=false; else strip_on=true; fi
         echo "ledstrip: $(api /api/ledstrip/set "{\"on\":$strip_on,\"hor\":5,\"ver\":3,\"brightness\":92}")"
         ;;
-    p) kill -s RTMIN+1 "$lumeno" 2>/dev/null || true ;;
+    p)
+        # The UI writes its snapshot as a BMP below the root's /dev/shm, private to this run: copied out.
+        kill -s RTMIN+1 "$lumeno" 2>/dev/null || true
+        sleep 0.5
+        if compgen -G "$VORMAND_ROOT/dev/shm/corvane/ui/snapshots/*" >/dev/null; then
+            cp "$VORMAND_ROOT"/dev/shm/corvane/ui/snapshots/* "$out/" && echo "snapshots copied to $out"
+        fi
+        ;;
     b)
         if [[ $(cat "$VORMAND_ROOT/proc/lt6911_info/width") == 1920 ]]; then
             "$here/bridge.sh" "$VORMAND_ROOT" input 1280x720@60 >/dev/null
