@@ -15,4 +15,7 @@ if [[ ${1:-} == --oled ]]; then
 fi
 
 "$root/scripts/build.sh"
-exec "$root/tests/sandbox/vormand-sandbox" "$root/sim/run-appliance.sh" "$build" "$@"
+# A Ctrl-C reaches the whole terminal group: the sandbox ignores it, for the run to stop the programs in order
+# (the sandbox's end would kill them at once); the run takes it back.
+trap '' INT
+exec "$root/tests/sandbox/vormand-sandbox" env --default-signal=INT "$root/sim/run-appliance.sh" "$build" "$@"
