@@ -48,6 +48,7 @@ for _ in $(seq 100); do
 done
 "${shim[@]}" "$build/lumeno/lumeno" --debug "$@" </dev/null &
 lumeno=$!
+started=$SECONDS
 "$build/sim/vormand_sim_host_agent" </dev/null &
 agent=$!
 "$build/sim/vormand_sim_usb_screen" </dev/null &
@@ -64,8 +65,21 @@ stop() {
     echo "$name ended with status $status"
 }
 
+# lumeno's CPU use since it started, in per cent of one core.
+cpu_use() {
+    local stat fields ticks elapsed
+    stat=$(cat "/proc/$lumeno/stat" 2>/dev/null) || return 0
+    read -r -a fields <<<"${stat##*) }"
+    ticks=$((fields[11] + fields[12]))
+    elapsed=$((SECONDS - started))
+    ((elapsed > 0)) || return 0
+    local hundredths=$((ticks * 100 * 100 / ($(getconf CLK_TCK) * elapsed)))
+    printf "lumeno's CPU use: %d.%02d %% of one core over %d s\n" $((hundredths / 100)) $((hundredths % 100)) "$elapsed"
+}
+
 finish() {
     trap '' INT TERM
+    cpu_use
     stop lumeno "$lumeno"
     stop vidaxo "$vidaxo"
     kill -TERM "$agent" "$usb_screen" "$web" 2>/dev/null || true
@@ -116,7 +130,6 @@ print_leds() {
 }
 
 strip_on=false
-started=$SECONDS
 last_shot=$SECONDS
 while kill -0 "$lumeno" 2>/dev/null; do
     input=
