@@ -13,7 +13,8 @@
 # VORMAND_SIM_SHOTS    seconds between screen.png updates (default 1; 0: only on the key s)
 # VORMAND_SIM_SECONDS  stop after this many seconds (default: run until stopped)
 #
-# Keys (when the input is a terminal): s screenshot, k short key press, K long key press (4 s),
+# Keys (when the input is a terminal): s screenshot, [ and ] turn the rotary encoder, e presses its key,
+# k short press of the hardware key, K long press (4 s),
 # l LED strip on or off, p snapshot request to lumeno (SIGRTMIN+1), b the bridge's input to 1280x720@60
 # and back, q stop.
 set -euo pipefail
@@ -110,6 +111,26 @@ press() {
     echo 1 >"$key"
 }
 
+# Input events (struct input_event: a zero time, type, code, value) to an event device's FIFO, each given
+# as "type code value"; nothing is sent when no program reads the device.
+send_events() {
+    local fifo=$VORMAND_ROOT/dev/input/$1 bytes="" type code value
+    shift
+    for event in "$@"; do
+        read -r type code value <<<"$event"
+        value=$((value & 0xffffffff))
+        bytes+=$(printf '\\x00%.0s' {1..16})
+        bytes+=$(printf '\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x' \
+            $((type & 255)) $((type >> 8)) $((code & 255)) $((code >> 8)) \
+            $((value & 255)) $((value >> 8 & 255)) $((value >> 16 & 255)) $((value >> 24 & 255)))
+    done
+    timeout 1 bash -c 'printf "$1" >"$2"' _ "$bytes" "$fifo" 2>/dev/null || echo "no program reads $1"
+}
+
+# One detent of the rotary encoder: two half steps of the same sign.
+rotate() { send_events event1 "2 0 $1" "0 0 0" "2 0 $1" "0 0 0"; }
+encoder_key() { send_events event2 "1 28 1" "0 0 0" "1 28 0" "0 0 0"; }
+
 # The strip's colours as a row of squares (on a terminal) or as hex words, whenever they change.
 last_transfers=
 print_leds() {
@@ -143,6 +164,9 @@ while kill -0 "$lumeno" 2>/dev/null; do
         shot=$((shot + 1))
         screenshot "$out/screen-$shot.png" && echo "screenshot: $out/screen-$shot.png"
         ;;
+    '[') rotate -1 ;;
+    ']') rotate 1 ;;
+    e) encoder_key ;;
     k) press 0.2 & ;;
     K) press 4 & ;;
     l)
