@@ -49,6 +49,10 @@ int run_ui_app(IUIApp& app, spdlog::logger& log) {
 }  // namespace
 
 int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
+    return lumeno_main(args, [&deps] { return deps; });
+}
+
+int lumeno_main(const std::vector<std::string>& args, const std::function<StartupDeps()>& make_deps) {
     // A write to a closed peer must fail with an error, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
     install_exit_signals(stop_signals);
@@ -85,6 +89,7 @@ int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps) {
         return 0;
     }
 
+    const StartupDeps deps = make_deps();
     auto& store = KVStore::instance();
     log.debug("-- HW:{}", deps.hardware.name());
     hand_over_setup(log);

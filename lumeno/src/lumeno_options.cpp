@@ -18,6 +18,9 @@ Result<LumenoOptions, std::string> parse_lumeno_options(const std::vector<std::s
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());
         auto parsed = options.parse(static_cast<int>(argv.size()), argv.data());
+        if (!parsed.unmatched().empty()) {
+            return std::unexpected(fmt::format("Unexpected argument '{}'", parsed.unmatched().front()));
+        }
 
         LumenoOptions result;
         result.debug = parsed.count("debug") > 0;

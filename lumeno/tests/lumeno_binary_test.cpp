@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "test_support/sandbox.h"
 #include "tools/process.h"
@@ -16,6 +19,19 @@ TEST(LumenoBinaryTest, WithoutAUiAppEndsWithStatus255) {
     EXPECT_TRUE(std::filesystem::exists(test_support::in_root("/etc/kvm/lumeno.toml")));
     auto log = test_support::read_file(test_support::in_root("/var/log/corvane/lumeno.log"));
     EXPECT_THAT(log, HasSubstr("] [main] [error] could not find any ui app\n"));
+}
+
+// The bridge's version file as a FIFO: a read of it before the options are handled would never end.
+TEST(LumenoBinaryTest, HelpAndVersionTouchNoFileOfTheAppliance) {
+    auto version = test_support::in_root("/proc/lt6911_info/version");
+    std::filesystem::create_directories(version.parent_path());
+    ASSERT_EQ(mkfifo(version.c_str(), 0600), 0);
+    for (const char* option : {"-h", "-v"}) {
+        auto run = run_process(VORMAND_BINARY_DIR "/lumeno/lumeno", {option});
+        ASSERT_TRUE(run.has_value()) << run.error();
+        EXPECT_EQ(*run, 0) << option;
+    }
+    EXPECT_FALSE(std::filesystem::exists(test_support::in_root("/etc/kvm/lumeno.toml")));
 }
 
 }  // namespace

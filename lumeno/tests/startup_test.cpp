@@ -1,17 +1,30 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include <asio/post.hpp>
+
+#include "ax_sim/control.h"
 #include "axbuf/axframe_reader.h"
 #include "fake_ui_app.h"
 #include "lumeno_test_support.h"
 #include "test_support/unix_stream_listener.h"
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
+#include "tools/worker_pool.h"
 #include "userapp/user_app_manager.h"
 
 namespace {
@@ -48,6 +61,7 @@ TEST(StartupTest, UnusableOptionsOrLogSettingsEndWithTheMessageAndOne) {
          "Option \xE2\x80\x98"
          "bogus\xE2\x80\x99 does not exist"},
         {{"-x"}, nullptr, "x"},
+        {{"-d", "ghchk"}, nullptr, "Unexpected argument 'ghchk'"},
         {{}, "[log]\ntype = 'syslog'\n", "Unsupported sink type or missing file path: syslog"},
     };
     for (const auto& c : cases) {
@@ -132,6 +146,21 @@ TEST(StartupTest, AKeyLineThatCannotBeOpenedIsNotLogged) {
         << run.out;
 }
 
+TEST(StartupTest, AHostInfoPortInUseIsLoggedAndStartUpGoesOn) {
+    write_config("[ui]\nsetup = false\n");
+    int taken = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(65502);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    auto run = run_lumeno({"-d"}, bare_deps());
+    close(taken);
+    EXPECT_EQ(run.result, -1);
+    EXPECT_THAT(run.out, HasSubstr("[main] [warning] UDPCC setup failed!"));
+    EXPECT_THAT(run.out, HasSubstr("[main] [error] could not find any ui app"));
+}
+
 TEST(StartupTest, SetupProgramHandsOverItsLanguage) {
     struct Case {
         const char* name;
@@ -181,6 +210,38 @@ TEST(StartupTest, SetupProgramHandsOverItsLanguage) {
         EXPECT_EQ(config["i18n"]["lang"].value_or(std::string("en-US")), c.lang) << c.name;
         EXPECT_EQ(config["ui"]["setup"].value_or(true), c.setup_after) << c.name;
         EXPECT_EQ(KVStore::instance().get_string("i18n_lang"), c.lang) << c.name;
+    }
+}
+
+TEST(StartupTest, OnlyARegularLanguageFileIsReadAndOnlyItsStart) {
+    auto program = test_support::in_root("/usr/bin/lumeno_setup");
+    test_support::write_file(program, "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    auto lang = test_support::in_root("/tmp/lumeno_setup_lang");
+    auto elsewhere = test_support::root() / "elsewhere";
+    test_support::write_file(elsewhere, "secret");
+    std::filesystem::create_directories(lang.parent_path());
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string lang;
+        bool setup_after;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(lang.c_str(), 0600), 0); }, "en-US", true},
+        {"a symbolic link", [&] { std::filesystem::create_symlink(elsewhere, lang); }, "en-US", true},
+        {"a directory", [&] { std::filesystem::create_directory(lang); }, "en-US", true},
+        {"a long file", [&] { test_support::write_file(lang, "de-DE" + std::string(1 << 20, 'x')); },
+         "de-DE" + std::string(64 - 5, 'x'), false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(lang);
+        write_config("[ui]\nsetup = true\n");
+        c.make();
+        auto run = run_lumeno({}, bare_deps());
+        EXPECT_EQ(run.result, -1) << c.name;
+        auto config = read_config();
+        EXPECT_EQ(config["i18n"]["lang"].value_or(std::string("en-US")), c.lang) << c.name;
+        EXPECT_EQ(config["ui"]["setup"].value_or(true), c.setup_after) << c.name;
     }
 }
 
@@ -246,6 +307,46 @@ TEST(StartupTest, TheLedStripTaskRunsOnTheSupervisorThread) {
     EXPECT_EQ(bytes[0], "\x03");
     EXPECT_EQ(bytes[1], "\x02");
     EXPECT_THAT(run.out, HasSubstr("Server thread terminated successfully"));
+}
+
+// While it runs, posts a job to the worker pool that notes what it sees when it ends, 200 ms later.
+class PoolJobApp : public FakeUiApp {
+  public:
+    using Names = std::vector<std::string>;
+    PoolJobApp() : FakeUiApp({.ask_api = false}) {}
+    int run() override {
+        soc_at_run = ax_sim::journal_names();
+        asio::post(*worker_pool(), [this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            need_exit_after_job = KVStore::instance().get_string("need_exit").value_or("missing");
+            soc_after_job = ax_sim::journal_names();
+            job_done = true;
+        });
+        return FakeUiApp::run();
+    }
+    Names soc_at_run;
+    Names soc_after_job;
+    std::string need_exit_after_job;
+    std::atomic<bool> job_done{false};
+};
+
+// The stop waits for the pool's jobs before it raises need_exit, and the SoC's media system is taken
+// before the UI application runs and given back last.
+TEST(StartupTest, TheStopWaitsForThePoolAndReleasesTheSocLast) {
+    test_support::write_file(test_support::in_root("/dev/fb0"), "");
+    write_config("[ui]\nsetup = false\n");
+    auto app = std::make_shared<PoolJobApp>();
+    UiAppFactory factory = [app](const UiStartContext& context) {
+        return UiAppCandidate{app, app, FakeReso{context}, {app}, app, app};
+    };
+    auto run = run_lumeno({"-d"}, StartupDeps{HardwareInfo::from_line(""), {}, factory});
+    using Names = PoolJobApp::Names;
+    EXPECT_EQ(run.result, 0);
+    EXPECT_TRUE(app->job_done);
+    EXPECT_EQ(app->need_exit_after_job, "false");
+    EXPECT_EQ(app->soc_at_run, Names{"AX_SYS_Init"});
+    EXPECT_EQ(app->soc_after_job, Names{"AX_SYS_Init"});
+    EXPECT_EQ(ax_sim::journal_names(), (Names{"AX_SYS_Init", "AX_SYS_Deinit"}));
 }
 
 TEST(StartupTest, AnApplicationThatThrowsStillStopsInOrder) {

@@ -14,6 +14,9 @@ std::expected<VidaxoOptions, std::string> parse_options(int argc, const char* co
         "d,debug", "Enable debug mode")("dump-raw", "Dump one YUYV422 frame");
     try {
         auto parsed = options.parse(argc, argv);
+        if (!parsed.unmatched().empty()) {
+            return std::unexpected(fmt::format("Unexpected argument '{}'", parsed.unmatched().front()));
+        }
         VidaxoOptions result;
         result.help = parsed.count("help") > 0;
         result.version = parsed.count("version") > 0;

@@ -62,12 +62,14 @@ TEST(VidaxoProcess, HelpWinsOverVersionAndNeitherTouchesTheAppliance) {
 
 TEST(VidaxoProcess, ACommandLineItDoesNotAcceptEndsWithOne) {
     appliance::prepare();
-    for (const char* arg : {"--bogus", "-x", "--dump-raw=maybe"}) {
-        VidaxoProcess vidaxo({arg});
-        ASSERT_EQ(vidaxo.wait_exit(5s), 1) << arg;
-        EXPECT_EQ(vidaxo.out(), "") << arg;
-        EXPECT_NE(vidaxo.err(), "") << arg;
-        EXPECT_FALSE(fs::exists(config_path())) << arg;
+    const std::vector<std::vector<std::string>> command_lines = {
+        {"--bogus"}, {"-x"}, {"--dump-raw=maybe"}, {"-d", "dump-raw"}, {"stray"}};
+    for (const auto& args : command_lines) {
+        VidaxoProcess vidaxo(args);
+        ASSERT_EQ(vidaxo.wait_exit(5s), 1) << args.back();
+        EXPECT_EQ(vidaxo.out(), "") << args.back();
+        EXPECT_NE(vidaxo.err(), "") << args.back();
+        EXPECT_FALSE(fs::exists(config_path())) << args.back();
     }
 }
 

@@ -88,7 +88,7 @@ TEST_F(ArcTest, DraggingOnTheRingSetsTheValue) {
     lv_obj_t* arc = make_arc();
     lv_arc_set_bg_angles(arc, 0, 360);
     lv_arc_set_value(arc, 0);
-    touch.create();
+    make_pointer();
     touch_at(50, 98);  // bottom of the ring: 90 degrees
     EXPECT_EQ(lv_arc_get_value(arc), 25);
     touch_at(2, 50);  // left: 180

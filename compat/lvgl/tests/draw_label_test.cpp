@@ -25,24 +25,16 @@ struct Canvas {
     // The red channel of a pixel: the coverage of white text.
     uint8_t at(int32_t x, int32_t y) const { return buf->data[y * buf->header.stride + x * 3 + 2]; }
     // Columns (or rows) holding any lit pixel.
-    std::vector<int32_t> lit_columns() const {
+    std::vector<int32_t> lit_columns() const { return lit(true); }
+    std::vector<int32_t> lit_rows() const { return lit(false); }
+    std::vector<int32_t> lit(bool columns) const {
+        const auto w = static_cast<int32_t>(buf->header.w);
+        const auto h = static_cast<int32_t>(buf->header.h);
         std::vector<int32_t> out;
-        for (int32_t x = 0; x < static_cast<int32_t>(buf->header.w); ++x) {
-            for (int32_t y = 0; y < static_cast<int32_t>(buf->header.h); ++y) {
-                if (at(x, y) > 0) {
-                    out.push_back(x);
-                    break;
-                }
-            }
-        }
-        return out;
-    }
-    std::vector<int32_t> lit_rows() const {
-        std::vector<int32_t> out;
-        for (int32_t y = 0; y < static_cast<int32_t>(buf->header.h); ++y) {
-            for (int32_t x = 0; x < static_cast<int32_t>(buf->header.w); ++x) {
-                if (at(x, y) > 0) {
-                    out.push_back(y);
+        for (int32_t a = 0; a < (columns ? w : h); ++a) {
+            for (int32_t b = 0; b < (columns ? h : w); ++b) {
+                if ((columns ? at(a, b) : at(b, a)) > 0) {
+                    out.push_back(a);
                     break;
                 }
             }

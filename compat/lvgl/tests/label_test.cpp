@@ -155,6 +155,17 @@ TEST_F(LvglLabel, ScrollRunsOnlyWhileTheTextIsWider) {
     EXPECT_EQ(lv_anim_count_running(), 0);
 }
 
+TEST_F(LvglLabel, LabelCallsOnOtherObjectsDoNothing) {
+    lv_obj_t* plain = lv_obj_create(screen);
+    lv_label_set_text(plain, "x");
+    lv_label_set_text_fmt(plain, "%d", 1);
+    lv_label_set_text_static(plain, "x");
+    lv_label_set_long_mode(plain, LV_LABEL_LONG_DOT);
+    EXPECT_EQ(lv_label_get_text(plain), nullptr);
+    EXPECT_EQ(lv_label_get_text(nullptr), nullptr);
+    EXPECT_EQ(lv_label_get_long_mode(plain), LV_LABEL_LONG_WRAP);
+}
+
 TEST_F(LvglLabel, LetterOnAPoint) {
     lv_obj_t* label = make_label("Hello world again", 60);
     const struct {

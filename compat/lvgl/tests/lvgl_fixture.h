@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lvgl.h"
+#include "lvgl_test_support.h"
 
 // What a callback saw: a label for the callback or object, the event code and the tick.
 struct Seen {
@@ -49,25 +51,6 @@ class EventLog {
     std::vector<Watch*> watches_;
 };
 
-// A pointer whose reads report the state and point the test sets.
-struct ScriptedPointer {
-    lv_indev_state_t state = LV_INDEV_STATE_RELEASED;
-    lv_point_t point{0, 0};
-    lv_indev_t* indev = nullptr;
-
-    void create() {
-        indev = lv_indev_create();
-        lv_indev_set_type(indev, LV_INDEV_TYPE_POINTER);
-        lv_indev_set_read_cb(indev, read);
-        lv_indev_set_user_data(indev, this);
-    }
-    static void read(lv_indev_t* indev, lv_indev_data_t* data) {
-        const auto* p = static_cast<ScriptedPointer*>(lv_indev_get_user_data(indev));
-        data->state = p->state;
-        data->point = p->point;
-    }
-};
-
 // A fresh library with a 320x172 headless display; time moves only through step().
 class LvglFixture : public ::testing::Test {
   protected:
@@ -76,7 +59,10 @@ class LvglFixture : public ::testing::Test {
         disp = lv_display_create(320, 172);
         screen = lv_screen_active();
     }
-    void TearDown() override { lv_deinit(); }
+    void TearDown() override {
+        touch.reset();
+        lv_deinit();
+    }
 
     // Advances the tick by ms, then runs the due timers once.
     static void step(uint32_t ms) {
@@ -86,20 +72,23 @@ class LvglFixture : public ::testing::Test {
     static void steps(int n, uint32_t ms) {
         for (int i = 0; i < n; ++i) step(ms);
     }
-    // One 41 ms step with the pointer at (x, y), pressed or not.
-    void touch_at(int32_t x, int32_t y, bool pressed = true) {
-        touch.point = {x, y};
-        touch.state = pressed ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
+    void make_pointer() { touch = std::make_unique<lvgl_test::ScriptedPointer>(disp); }
+    // One 41 ms step with the pointer pressed at (x, y).
+    void touch_at(int32_t x, int32_t y) {
+        touch->press(x, y);
         step(41);
     }
-    void release() { touch_at(touch.point.x, touch.point.y, false); }
+    void release() {
+        touch->release();
+        step(41);
+    }
 
     lv_display_t* disp = nullptr;
     lv_obj_t* screen = nullptr;
     // Outlives the objects it watches: they are deleted in TearDown.
     EventLog log;
-    // Made by touch.create() in the tests that use a pointer.
-    ScriptedPointer touch;
+    // Made by make_pointer() in the tests that use a pointer.
+    std::unique_ptr<lvgl_test::ScriptedPointer> touch;
 };
 
 // The input events of LVGL 9.2's pointer, keypad and encoder sequences.

@@ -156,6 +156,17 @@ TEST_F(ScrollTest, ASupersededAnimationThatNeverSteppedSendsNoEnd) {
     EXPECT_EQ(lv_obj_get_scroll_x(cont), 100);
 }
 
+TEST_F(ScrollTest, DeletingTheObjectEndsItsScrollAnimationQuietly) {
+    lv_obj_t* cont = box(screen, 0, 0, 200, 100);
+    box(cont, 0, 0, 400, 50);
+    lv_obj_update_layout(cont);
+    lv_obj_scroll_to_x(cont, 100, LV_ANIM_ON);
+    steps(2, 41);
+    lv_obj_delete(cont);
+    EXPECT_EQ(lv_anim_count_running(), 0);
+    settle();
+}
+
 TEST_F(ScrollTest, ScrollBeginMayRetargetTheAnimation) {
     lv_obj_t* cont = box(screen, 0, 0, 200, 100);
     box(cont, 0, 0, 400, 50);
@@ -217,7 +228,7 @@ TEST_F(ScrollTest, ScrollToViewRecursiveShowsTheObjectThroughEveryAncestor) {
 TEST_F(ScrollTest, ADragPastTheScrollLimitScrollsAndNeverClicks) {
     lv_obj_t* cont = box(screen, 0, 0, 200, 100);
     lv_obj_t* item = box(cont, 0, 0, 50, 300);
-    touch.create();
+    make_pointer();
     watch_scroll(cont);
     log.watch(item, "item", kInputCodes);
     touch_at(25, 50);
@@ -249,7 +260,7 @@ TEST_F(ScrollTest, WithoutMomentumTheScrollEndsAtTheRelease) {
     box(cont, 0, 0, 50, 300);
     lv_obj_t* item = lv_obj_get_child(cont, 0);
     lv_obj_remove_flag(cont, LV_OBJ_FLAG_SCROLL_MOMENTUM);
-    touch.create();
+    make_pointer();
     watch_scroll(cont);
     log.watch(item, "item", kInputCodes);
     touch_at(25, 80);
@@ -267,7 +278,7 @@ TEST_F(ScrollTest, WithoutMomentumTheScrollEndsAtTheRelease) {
 TEST_F(ScrollTest, ElasticDragPastTheEdgeFollowsAQuarterAndReturns) {
     lv_obj_t* cont = box(screen, 0, 0, 200, 100);
     box(cont, 0, 0, 50, 300);
-    touch.create();
+    make_pointer();
     touch_at(25, 20);
     touch_at(25, 32);  // the first 12 px start the scroll and move in full
     EXPECT_EQ(lv_obj_get_scroll_y(cont), -12);
@@ -293,7 +304,7 @@ TEST_F(ScrollTest, ADragWithSnapEndsOnTheNearestChildAfterTheThrow) {
     box(row, 110, 0, 100, 100);
     lv_obj_t* last = box(row, 220, 0, 100, 100);
     lv_obj_scroll_to_x(row, 50, LV_ANIM_OFF);
-    touch.create();
+    make_pointer();
     watch_scroll(row);
     touch_at(150, 50);
     touch_at(140, 50);

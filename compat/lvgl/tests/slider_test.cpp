@@ -73,7 +73,7 @@ TEST_F(SliderTest, AnimatedValueAnswersTheTargetAtOnce) {
 
 TEST_F(SliderTest, ATapSetsTheValueAndADragFollowsAndClamps) {
     lv_obj_t* s = make_slider();
-    touch.create();
+    make_pointer();
     touch_at(110, 20);  // the middle
     release();
     EXPECT_EQ(lv_slider_get_value(s), 50);
@@ -120,7 +120,7 @@ TEST_F(SliderTest, VerticalSliderGrowsFromTheBottom) {
     lv_obj_update_layout(s);
     EXPECT_FALSE(lv_obj_has_flag(s, LV_OBJ_FLAG_SCROLL_CHAIN_VER));
     EXPECT_TRUE(lv_obj_has_flag(s, LV_OBJ_FLAG_SCROLL_CHAIN_HOR));
-    touch.create();
+    make_pointer();
     touch_at(20, 84);  // 25 px above the bottom row
     release();
     EXPECT_EQ(lv_slider_get_value(s), 25);
@@ -131,7 +131,7 @@ TEST_F(SliderTest, RangeModeMovesTheNearerKnob) {
     lv_slider_set_mode(s, LV_SLIDER_MODE_RANGE);
     lv_slider_set_value(s, 80, LV_ANIM_OFF);
     lv_slider_set_left_value(s, 20, LV_ANIM_OFF);
-    touch.create();
+    make_pointer();
     touch_at(10 + 60, 20);  // value 30: nearer the left knob
     release();
     EXPECT_EQ(lv_slider_get_left_value(s), 30);

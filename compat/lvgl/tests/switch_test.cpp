@@ -41,7 +41,7 @@ TEST_F(SwitchTest, AClickTogglesCheckedWithExactlyOneValueChanged) {
                 lv_obj_has_state(lv_event_get_target_obj(e), LV_STATE_CHECKED);
         },
         LV_EVENT_VALUE_CHANGED, &checked_in_handler);
-    touch.create();
+    make_pointer();
     touch_at(20, 20);
     release();
     EXPECT_TRUE(lv_obj_has_state(sw, LV_STATE_CHECKED));
@@ -111,7 +111,7 @@ TEST_F(SwitchTest, APressThatScrollsItsParentDoesNotToggle) {
     lv_obj_t* far = lv_obj_create(row);
     lv_obj_set_pos(far, 300, 0);
     log.watch(sw, "sw", {LV_EVENT_VALUE_CHANGED});
-    touch.create();
+    make_pointer();
     touch_at(30, 20);
     touch_at(20, 20);
     touch_at(5, 20);

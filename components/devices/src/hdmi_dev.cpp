@@ -1,14 +1,19 @@
 #include "devices/hdmi_dev.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <asio/post.hpp>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
-#include <thread>
 
-#include "tools/command.h"
+#include "devices/devices_logger.h"
 #include "tools/fixed_path.h"
+#include "tools/location_prefix.h"
+#include "tools/strings.h"
 #include "tools/worker_pool.h"
 
 namespace HDMI {
@@ -31,13 +36,23 @@ bool exists(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
-// The file receives the value and a line end, as the driver expects from a shell.
+// The file receives the value and a line end, as the driver expects from a shell's echo.
 void write_value(const std::string& file, const char* value) {
-    run_command("echo", value, ">", file);
+    int fd = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return;
+    std::string line = std::string(value) + "\n";
+    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        devices_log()->warn("{} {} could not be written", function_prefix(), file);
+    }
+    close(fd);
 }
 
 bool reads_on(const std::string& file) {
-    return exists(file) && run_command("cat", file) == "on";
+    std::ifstream in(file);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return trim(text.str()) == "on";
 }
 
 void set_input(const char* value) {
@@ -47,7 +62,7 @@ void set_input(const char* value) {
 
 // The bridge takes a loop-out change only across an HDMI power cycle, with a settling pause before
 // power returns.
-void set_loopout(bool on) {
+void set_loopout(bool on, const Sleeper& sleep) {
     auto loopout = loopout_power();
     auto hdmi = hdmi_power();
     if (!exists(loopout) || !exists(hdmi)) return;
@@ -58,7 +73,7 @@ void set_loopout(bool on) {
         write_value(loopout, "0");
         write_value(hdmi, "0");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    sleep(std::chrono::milliseconds(10));
     write_value(hdmi, "1");
 }
 
@@ -87,11 +102,11 @@ bool LoopOut::is_enabled() {
 }
 
 bool LoopOut::enable() {
-    return post([] { set_loopout(true); });
+    return post([sleep = sleep_] { set_loopout(true, sleep); });
 }
 
 bool LoopOut::disable() {
-    return post([] { set_loopout(false); });
+    return post([sleep = sleep_] { set_loopout(false, sleep); });
 }
 
 Devices& devices() {

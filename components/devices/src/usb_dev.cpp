@@ -48,8 +48,11 @@ bool exists(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
+// Waits for the script itself, not for what it leaves running with its output inherited.
 void restart_gadget() {
-    run_command(tools::fixed_path("/pelmora/scripts/usbdev.sh"), "restart");
+    if (!run_program({tools::fixed_path("/pelmora/scripts/usbdev.sh"), "restart"}, ReadUntil::child_exit)) {
+        devices_log()->warn("{} the gadget script could not be run", function_prefix());
+    }
 }
 
 }  // namespace
@@ -120,13 +123,13 @@ bool NCM::is_enabled() {
 }
 
 bool NCM::enable() {
-    run_command("touch", ncm_marker());
+    run_program({"touch", ncm_marker()});
     restart_gadget();
     return true;
 }
 
 bool NCM::disable() {
-    run_command("rm", ncm_marker());
+    run_program({"rm", ncm_marker()});
     restart_gadget();
     return true;
 }

@@ -29,7 +29,7 @@ inline void install_wifi_script(std::string_view body = "") {
 
 inline void set_wifi_output(std::string_view subcommand, std::string_view text, int call = 0) {
     std::string name = "wifi.out." + std::string(subcommand);
-    if (call > 0) name += "." + std::to_string(call);
+    if (call > 0) name.append(".").append(std::to_string(call));
     test_support::write_file(test_support::root() / name, text);
 }
 

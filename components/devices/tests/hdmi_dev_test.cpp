@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -64,12 +65,38 @@ TEST_F(HdmiDev, InputSwitchWritesThePowerFileFromThePool) {
 
 TEST_F(HdmiDev, LoopOutNeedsBothPowerFiles) {
     auto& loopout = HDMI::devices().loopout;
-    test_support::write_file(hdmi_power, "on\n");
-    EXPECT_TRUE(loopout.enable());
-    EXPECT_TRUE(loopout.disable());
-    finish_pool_jobs();
-    EXPECT_EQ(test_support::read_file(hdmi_power), "on\n");
-    EXPECT_FALSE(fs::exists(loopout_power));
+    for (const fs::path* present : {&hdmi_power, &loopout_power}) {
+        fs::remove(hdmi_power);
+        fs::remove(loopout_power);
+        test_support::write_file(*present, "kept\n");
+        EXPECT_TRUE(loopout.enable());
+        EXPECT_TRUE(loopout.disable());
+        finish_pool_jobs();
+        EXPECT_EQ(test_support::read_file(*present), "kept\n") << present->filename();
+        EXPECT_EQ(fs::exists(hdmi_power) + fs::exists(loopout_power), 1) << present->filename();
+    }
+}
+
+// The pause comes between the loop-out change and the return of HDMI power, whatever the clock does.
+TEST_F(HdmiDev, LoopOutPausesTenMillisecondsBeforePowerReturns) {
+    struct Case {
+        bool on;
+        const char* loopout;
+    } cases[] = {{true, "1\n"}, {false, "0\n"}};
+    for (const auto& c : cases) {
+        test_support::write_file(hdmi_power, "on\n");
+        test_support::write_file(loopout_power, "x\n");
+        std::vector<std::string> pauses;
+        HDMI::LoopOut loopout([&](std::chrono::milliseconds pause) {
+            pauses.push_back(std::to_string(pause.count()) + " ms, hdmi " +
+                             test_support::read_file(hdmi_power) + "loopout " +
+                             test_support::read_file(loopout_power));
+        });
+        EXPECT_TRUE(c.on ? loopout.enable() : loopout.disable());
+        finish_pool_jobs();
+        EXPECT_EQ(pauses, std::vector<std::string>{"10 ms, hdmi 0\nloopout " + std::string(c.loopout)});
+        EXPECT_EQ(test_support::read_file(hdmi_power), "1\n");
+    }
 }
 
 // The power files as FIFOs, read by the test in the order expected: a job can write only the file the
@@ -80,7 +107,6 @@ class LoopOutSequence : public testing::Test, protected PowerFiles {
         const fs::path* file;
         std::string value;
         Clock::time_point before_open;
-        Clock::time_point received;
     };
 
     void SetUp() override {
@@ -100,7 +126,7 @@ class LoopOutSequence : public testing::Test, protected PowerFiles {
 
     // One write to the file, up to the writer's close; nothing when none comes within the time-out.
     static std::optional<Write> take_write(const fs::path& file) {
-        Write write{&file, {}, Clock::now(), {}};
+        Write write{&file, {}, Clock::now()};
         int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return std::nullopt;
         auto deadline = write.before_open + 5s;
@@ -116,7 +142,6 @@ class LoopOutSequence : public testing::Test, protected PowerFiles {
         }
         close(fd);
         if (!ended) return std::nullopt;
-        write.received = Clock::now();
         return write;
     }
 
@@ -129,8 +154,6 @@ class LoopOutSequence : public testing::Test, protected PowerFiles {
             EXPECT_EQ(write->value, value + "\n") << file->filename();
             writes.push_back(*write);
         }
-        // The pause lies between the end of the second write and the last one.
-        EXPECT_GE(writes[2].received - writes[1].received, 10ms);
     }
 };
 
@@ -142,6 +165,21 @@ TEST_F(LoopOutSequence, EnableCyclesHdmiPowerAroundTheLoopOut) {
 TEST_F(LoopOutSequence, DisableTurnsLoopOutOffBeforeTheCycle) {
     EXPECT_TRUE(HDMI::devices().loopout.disable());
     expect_sequence({{&loopout_power, "0"}, {&hdmi_power, "0"}, {&hdmi_power, "1"}});
+}
+
+// A power file below an appliance root holding blanks and shell characters is written and read as it is.
+TEST(HdmiDevOddRoot, PowerFilesAreUsedAsTheyAre) {
+    fs::path root = test_support::root() / "odd root; echo 1 > x";
+    setenv("VORMAND_ROOT", root.c_str(), 1);
+    fs::path power = root / "proc/lt6911_info/power";
+    test_support::write_file(power, "off\n");
+    auto& in = HDMI::devices().in;
+    EXPECT_FALSE(in.is_enabled());
+    EXPECT_TRUE(in.enable());
+    finish_pool_jobs();
+    EXPECT_EQ(test_support::read_file(power), "1\n");
+    test_support::write_file(power, "on\n");
+    EXPECT_TRUE(in.is_enabled());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -97,10 +99,37 @@ TEST_F(UsbDevTest, PanelMarkerThatCannotBeCreatedRestartsNothing) {
     EXPECT_FALSE(USB::devices().panel.is_enabled());
 }
 
+TEST_F(UsbDevTest, ASwitchWaitsForTheGadgetScriptNotForWhatItLeavesRunning) {
+    auto script = in_root("/pelmora/scripts/usbdev.sh");
+    test_support::write_file(script, "#!/bin/sh\nsleep 30 &\necho \"$@\" >>\"$VORMAND_ROOT/gadget.log\"\n");
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(USB::devices().panel.enable());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    EXPECT_EQ(restarts(), 1);
+}
+
 TEST_F(UsbDevTest, HidOnlyFollowsItsMarker) {
     EXPECT_FALSE(USB::is_hid_only());
     test_support::write_file(in_root("/dev/shm/tmp/hid_only"), "");
     EXPECT_TRUE(USB::is_hid_only());
+}
+
+// Every path below an appliance root holding blanks and shell characters reaches the tools unchanged.
+TEST(UsbDevOddRoot, PathsReachTheToolsAsTheyAre) {
+    fs::path root = test_support::root() / "odd root; touch 'x' $(true)";
+    setenv("VORMAND_ROOT", root.c_str(), 1);
+    auto script = root / "pelmora/scripts/usbdev.sh";
+    test_support::write_file(script, "#!/bin/sh\necho \"$@\" >>\"$VORMAND_ROOT/gadget.log\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    fs::create_directories(root / "boot");
+
+    auto& usb = USB::devices();
+    EXPECT_TRUE(usb.ncm.enable());
+    EXPECT_TRUE(fs::exists(root / "boot/usb.ncm"));
+    EXPECT_TRUE(usb.ncm.disable());
+    EXPECT_FALSE(fs::exists(root / "boot/usb.ncm"));
+    EXPECT_TRUE(usb.panel.enable());
+    EXPECT_EQ(test_support::read_file(root / "gadget.log"), "restart\nrestart\nrestart\n");
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ TEST_F(LocalHttpServerLimits, BodiesAreLimitedBeforeTheyAreRead) {
         int status;
     } cases[] = {{LocalHttpServer::kMaxBodyBytes, 200}, {LocalHttpServer::kMaxBodyBytes + 1, 413}};
     for (const auto& c : cases) {
-        std::string body = "\"" + std::string(c.bytes - 2, 'a') + "\"";
+        std::string body(c.bytes, 'a');  // one JSON string
+        body.front() = body.back() = '"';
         auto reply = client.Post("/api/echo/set", body, "application/json");
         ASSERT_TRUE(reply) << c.bytes;
         EXPECT_EQ(reply->status, c.status) << c.bytes;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "test_support/interrupter.h"
 #include "tools/exit_signals.h"
 #include "tools/kv_store.h"
 
@@ -166,6 +167,14 @@ TEST(PeriodicTaskQueueSleepTest, SleepsTheWholeDurationOnTheMonotonicClock) {
     auto begin = Clock::now();
     PeriodicTaskQueue::sleep_monotonic(30ms);
     EXPECT_GE(Clock::now() - begin, 30ms);
+}
+
+TEST(PeriodicTaskQueueSleepTest, ASleepInterruptedBySignalsSleepsOn) {
+    auto begin = Clock::now();
+    test_support::Interrupter interrupter;
+    PeriodicTaskQueue::sleep_monotonic(200ms);
+    EXPECT_GE(Clock::now() - begin, 200ms);
+    EXPECT_GT(interrupter.sent(), 10);
 }
 
 }  // namespace

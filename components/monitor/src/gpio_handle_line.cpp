@@ -46,7 +46,7 @@ GpioLineResult GpioHandleLine::open(int chip, int line, const char* consumer) {
         ::close(chip_fd);
         return std::unexpected(error);
     }
-    if (request.fd <= 0) {
+    if (request.fd < 0) {
         ::close(chip_fd);
         return std::unexpected(std::make_error_code(std::errc::io_error));
     }

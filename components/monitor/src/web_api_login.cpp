@@ -1,6 +1,12 @@
 #include "monitor/web_api_login.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include <toml++/toml.h>
@@ -36,6 +42,48 @@ std::string text_of(const toml::table& table, std::string_view key, const std::s
     return {};
 }
 
+// Whether only the file's owner may use it, once a file that other users may read or write has been
+// closed to them (when it is ours).
+bool owner_only(int fd, const std::string& path, const std::shared_ptr<spdlog::logger>& log) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return false;
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return true;
+    if (st.st_uid != geteuid() || fchmod(fd, 0600) != 0) {
+        if (log) log->warn("{} {} is open to other users; sending no credentials", function_prefix(), path);
+        return false;
+    }
+    if (log) log->warn("{} {} was open to other users; made it 0600", function_prefix(), path);
+    return true;
+}
+
+std::optional<std::string> read_all(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got == 0) return text;
+        if (got > 0) {
+            text.append(chunk, static_cast<size_t>(got));
+        } else if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+}
+
+// The file's text, provided that only its owner may use it.
+std::optional<std::string> read_private(const std::string& path, const std::shared_ptr<spdlog::logger>& log) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::optional<std::string> text;
+    if (fd >= 0 && owner_only(fd, path, log)) {
+        text = read_all(fd);
+        if (!text && log) log->warn("{} cannot read {}; sending no credentials", function_prefix(), path);
+    } else if (fd < 0 && log) {
+        log->warn("{} cannot open {}; sending no credentials", function_prefix(), path);
+    }
+    if (fd >= 0) close(fd);
+    return text;
+}
+
 }  // namespace
 
 WebApiLogin load_web_api_login(const std::string& path, const std::shared_ptr<spdlog::logger>& log) {
@@ -44,9 +92,11 @@ WebApiLogin load_web_api_login(const std::string& path, const std::shared_ptr<sp
         create_empty(path, log);
         return {};
     }
+    auto text = read_private(path, log);
+    if (!text) return {};
     toml::table table;
     try {
-        table = toml::parse_file(path);
+        table = toml::parse(*text, path);
     } catch (const toml::parse_error& e) {
         // The parser's description may quote the file, and the file holds a password.
         if (log) {

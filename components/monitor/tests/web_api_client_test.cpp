@@ -108,6 +108,59 @@ TEST(WebApiClient, AnswersAnyBodyButRefusesBadTransfers) {
     }
 }
 
+// A listener on loopback that only counts the connections made to it.
+class CountingListener {
+  public:
+    explicit CountingListener(int port) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        listening_ =
+            bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 8) == 0;
+    }
+    CountingListener(const CountingListener&) = delete;
+    CountingListener& operator=(const CountingListener&) = delete;
+    ~CountingListener() { close(fd_); }
+
+    bool listening() const { return listening_; }
+    int connections() {
+        for (int fd; (fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            close(fd);
+            ++connections_;
+        }
+        return connections_;
+    }
+
+  private:
+    int fd_ = -1;
+    bool listening_ = false;
+    int connections_ = 0;
+};
+
+TEST(WebApiClient, ARedirectToPlainHttpIsNotFollowed) {
+    WebService service;
+    CountingListener plain(8080);
+    ASSERT_TRUE(plain.listening());
+    auto failed = WebApiClient({"admin", "pw"}).fetch_api("to-plain-http");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(plain.connections(), 0);
+}
+
+TEST(WebApiClient, AProxyFromTheEnvironmentIsNeverUsed) {
+    WebService service;
+    CountingListener proxy(3128);
+    ASSERT_TRUE(proxy.listening());
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        setenv(name, "http://127.0.0.1:3128", 1);
+    }
+    auto direct = WebApiClient({"admin", "pw"}).fetch_api("streamer/local");
+    ASSERT_TRUE(direct) << direct.error();
+    EXPECT_EQ(*direct, status_json);
+    EXPECT_EQ(proxy.connections(), 0);
+}
+
 TEST(WebApiClient, UnreachableServiceFails) {
     auto failed = WebApiClient({"admin", "pw"}).fetch_api("streamer/local");
     ASSERT_FALSE(failed);
@@ -187,6 +240,25 @@ TEST_F(MonitorRequest, AMissingSettingsFileIsCreatedRootOnlyWithAnEmptyLogin) {
     auto text = test_support::read_file(login_file);
     EXPECT_NE(text.find("web_api_user = \"\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("web_api_password = \"\"\n"), std::string::npos) << text;
+}
+
+TEST_F(MonitorRequest, ASettingsFileOpenToOtherUsersIsClosedToThemBeforeItIsUsed) {
+    auto log_file = test_support::in_root("/var/log/lumeno.log");
+    LogSinkSettings::set(log_file.string(), 1024 * 1024, 1);
+    WebService service;
+    test_support::write_file(login_file, "web_api_user = \"viewer\"\nweb_api_password = \"s3cr3t-Pa55\"\n");
+    ASSERT_EQ(chmod(login_file.c_str(), 0644), 0);
+    DefaultBasicMonitor monitor;
+    monitor.init("debug", "file", log_file.string());
+    cycle(monitor);
+    monitor.get_logger()->flush();
+
+    struct stat info {};
+    ASSERT_EQ(stat(login_file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(service.authorizations(), std::vector<std::string>{"Basic dmlld2VyOnMzY3IzdC1QYTU1"});
+    EXPECT_NE(test_support::read_file(log_file).find("lumeno_web.toml was open to other users; made it 0600"),
+              std::string::npos);
 }
 
 TEST_F(MonitorRequest, AStalledServiceHoldsTheCycleNoLongerThanTheTimeOut) {

@@ -4,6 +4,10 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include <system_error>
+#include <thread>
+#include <utility>
+
 std::string hostname() {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0) return {};
@@ -12,7 +16,14 @@ std::string hostname() {
 
 std::string mdns_hostname() {
     static tools::MdnsNameCache cache(hostname, tools::resolves_to_ipv4, tools::steady_clock(),
-                                      std::chrono::seconds(30));
+                                      std::chrono::seconds(30), [](std::function<void()> job) {
+                                          try {
+                                              std::thread(std::move(job)).detach();
+                                              return true;
+                                          } catch (const std::system_error&) {
+                                              return false;
+                                          }
+                                      });
     return cache.get();
 }
 
@@ -32,21 +43,36 @@ bool resolves_to_ipv4(const std::string& name) {
 }
 
 MdnsNameCache::MdnsNameCache(HostName host, Resolves resolves, MonotonicClock clock,
-                             std::chrono::seconds keep)
-    : host_(std::move(host)), resolves_(std::move(resolves)), clock_(std::move(clock)), keep_(keep) {}
+                             std::chrono::seconds keep, Runner run)
+    : host_(std::move(host)),
+      resolves_(std::move(resolves)),
+      clock_(std::move(clock)),
+      keep_(keep),
+      run_(std::move(run)) {}
 
 std::string MdnsNameCache::get() {
-    std::lock_guard guard(lock_);
     auto now = clock_();
-    if (taken_ && now - *taken_ < keep_) return answer_;
-    auto host = host_();
-    answer_.clear();
-    if (!host.empty()) {
-        auto name = host + ".local";
-        if (resolves_(name)) answer_ = name;
+    std::optional<std::chrono::steady_clock::time_point> before;
+    {
+        std::lock_guard guard(state_->lock);
+        if (state_->resolving || (state_->started && now - *state_->started < keep_)) return state_->answer;
+        state_->resolving = true;
+        before = std::exchange(state_->started, now);
     }
-    taken_ = now;
-    return answer_;
+    bool started = run_([state = state_, host = host_, resolves = resolves_] {
+        std::string name = host();
+        if (!name.empty()) name += ".local";
+        bool found = !name.empty() && resolves(name);
+        std::lock_guard guard(state->lock);
+        state->answer = found ? name : std::string();
+        state->resolving = false;
+    });
+    std::lock_guard guard(state_->lock);
+    if (!started) {
+        state_->resolving = false;
+        state_->started = before;
+    }
+    return state_->answer;
 }
 
 }  // namespace tools

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+
+#include "test_support/interrupter.h"
+
 namespace {
 
 // Prints whether SIGPIPE is ignored in the process that runs it.
@@ -27,6 +31,16 @@ TEST(RunProcess, ExitStatusesAndSignals) {
         ASSERT_TRUE(result.is_ok()) << c.path;
         EXPECT_EQ(result.unwrap(), c.expected) << c.path;
     }
+}
+
+TEST(RunProcess, AWaitInterruptedBySignalsGoesOn) {
+    auto begin = std::chrono::steady_clock::now();
+    test_support::Interrupter interrupter;
+    auto result = run_process("/bin/sh", {"-c", "sleep 0.3; exit 4"});
+    ASSERT_TRUE(result.is_ok()) << result.error();
+    EXPECT_EQ(result.unwrap(), 4);
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(300));
+    EXPECT_GT(interrupter.sent(), 10);
 }
 
 TEST(RunProcess, TheChildGetsTheDefaultSigpipeBack) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,3 +11,6 @@
 // 1 when the command line or the log settings cannot be used, -1 when no UI application starts, else the
 // application's result.
 int lumeno_main(const std::vector<std::string>& args, const StartupDeps& deps);
+// The same with the dependencies made only once the command line asks for a start, so that help,
+// version and a command line that is refused touch no file of the appliance.
+int lumeno_main(const std::vector<std::string>& args, const std::function<StartupDeps()>& make_deps);

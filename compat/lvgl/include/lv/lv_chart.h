@@ -30,7 +30,7 @@ typedef enum {
     LV_CHART_AXIS_LAST,
 } lv_chart_axis_t;
 
-typedef struct _lv_chart_series_t lv_chart_series_t;
+typedef struct lv_chart_series_t lv_chart_series_t;
 
 extern const lv_obj_class_t lv_chart_class;
 

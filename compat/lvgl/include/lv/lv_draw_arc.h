@@ -24,7 +24,7 @@ typedef struct {
 void lv_draw_arc_dsc_init(lv_draw_arc_dsc_t* dsc);
 // start == end draws nothing; end - start of 360 or more draws a full ring.
 void lv_draw_arc(lv_layer_t* layer, const lv_draw_arc_dsc_t* dsc);
-// The area an arc covers (the whole ring's box, like the library's).
+// The area an arc covers: the box of its segment, round ends included.
 void lv_draw_arc_get_area(int32_t x, int32_t y, uint16_t radius, lv_value_precise_t start_angle,
                           lv_value_precise_t end_angle, int32_t w, bool rounded, lv_area_t* area);
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // The library's process-wide state: timers, animations, displays, input devices and groups.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "lvgl.h"
@@ -48,6 +50,15 @@ struct Global {
 };
 
 Global& global();
+
+// Puts value at the front of a newest-first list. (Appending and rotating, where inserting at the front
+// trips GCC's null-dereference warning in optimised builds.)
+template <class T>
+T& push_front(std::vector<T>& list, T value) {
+    list.push_back(std::move(value));
+    std::rotate(list.begin(), list.end() - 1, list.end());
+    return list.front();
+}
 
 // The timer that steps every animation; made by lv_init.
 lv_timer_t* create_anim_timer();

@@ -72,9 +72,11 @@ void scroll_y_anim(void* obj, int32_t v) {
                           v + lv_obj_get_scroll_y(static_cast<lv_obj_t*>(obj)));
 }
 
-// A scroll animation that never stepped sent no movement, so it ends without SCROLL_END.
+// A scroll animation that never stepped sent no movement, so it ends without SCROLL_END; nor does one that
+// goes with its object.
 void scroll_anim_deleted(lv_anim_t* a) {
-    if (a->act_time > 0) lv_obj_send_event(static_cast<lv_obj_t*>(a->var), LV_EVENT_SCROLL_END, nullptr);
+    auto* obj = static_cast<lv_obj_t*>(a->var);
+    if (a->act_time > 0 && !obj->deleting) lv_obj_send_event(obj, LV_EVENT_SCROLL_END, nullptr);
 }
 
 // Builds the animation of one axis, lets SCROLL_BEGIN see (and edit) it, then starts it.
@@ -96,27 +98,16 @@ lv_result_t start_scroll_anim(lv_obj_t* obj, const Axis& axis, int32_t diff) {
     return LV_RESULT_OK;
 }
 
-// The snap coordinate of a box: its start, end or centre.
-int32_t snap_coord(lv_scroll_snap_t snap, int32_t start, int32_t end) {
-    switch (snap) {
-        case LV_SCROLL_SNAP_START:
-            return start;
-        case LV_SCROLL_SNAP_END:
-            return end;
-        default:
-            return start + (end - start + 1) / 2;
-    }
-}
-
 int32_t snap_dist(const lv_obj_t* obj, const Axis& axis, int32_t min, int32_t max, int32_t ofs) {
     const lv_scroll_snap_t snap = axis.snap(obj);
     if (snap == LV_SCROLL_SNAP_NONE) return 0;
-    const int32_t goal = snap_coord(snap, axis.start(obj->coords) + axis.space_start(obj),
-                                    axis.end(obj->coords) - axis.space_end(obj));
+    const int32_t goal = lv::scroll_snap_coord(snap, axis.start(obj->coords) + axis.space_start(obj),
+                                               axis.end(obj->coords) - axis.space_end(obj));
     int32_t best = LV_COORD_MAX;
     for (const lv_obj_t* child : obj->children) {
         if (!counts_for_scroll(child) || !(child->flags & LV_OBJ_FLAG_SNAPPABLE)) continue;
-        const int32_t at = snap_coord(snap, axis.start(child->coords), axis.end(child->coords)) + ofs;
+        const int32_t at =
+            lv::scroll_snap_coord(snap, axis.start(child->coords), axis.end(child->coords)) + ofs;
         if (at < min || at > max) continue;
         const int32_t d = at - goal;
         if (std::abs(d) < std::abs(best)) best = d;
@@ -140,8 +131,8 @@ int32_t scroll_into_view(lv_obj_t* parent, const Axis& axis, const lv_area_t& ar
     }
     const lv_scroll_snap_t snap = axis.snap(parent);
     if (snap != LV_SCROLL_SNAP_NONE) {
-        const int32_t goal = snap_coord(snap, box_start, box_end);
-        const int32_t at = snap_coord(snap, axis.start(area), axis.end(area)) + scroll;
+        const int32_t goal = lv::scroll_snap_coord(snap, box_start, box_end);
+        const int32_t at = lv::scroll_snap_coord(snap, axis.start(area), axis.end(area)) + scroll;
         scroll += goal - at;
     }
     return scroll;
@@ -298,6 +289,17 @@ void obj_draw_scrollbars(lv_obj_t* obj, lv_layer_t* layer) {
     lv_obj_init_draw_rect_dsc(obj, LV_PART_SCROLLBAR, &dsc);
     if (hor.x2 >= hor.x1) lv_draw_rect(layer, &dsc, &hor);
     if (ver.x2 >= ver.x1) lv_draw_rect(layer, &dsc, &ver);
+}
+
+int32_t scroll_snap_coord(lv_scroll_snap_t snap, int32_t start, int32_t end) {
+    switch (snap) {
+        case LV_SCROLL_SNAP_START:
+            return start;
+        case LV_SCROLL_SNAP_END:
+            return end;
+        default:
+            return start + (end - start + 1) / 2;
+    }
 }
 
 int32_t snappable_child_count(const lv_obj_t* obj) {

@@ -15,6 +15,8 @@ int32_t scroll_snap_dist_x(const lv_obj_t* obj, int32_t min, int32_t max, int32_
 int32_t scroll_snap_dist_y(const lv_obj_t* obj, int32_t min, int32_t max, int32_t ofs);
 // Draws the scrollbars with the SCROLLBAR part's styles, after the children.
 void obj_draw_scrollbars(lv_obj_t* obj, lv_layer_t* layer);
+// The snap point of a box from start to end: its start, end or centre.
+int32_t scroll_snap_coord(lv_scroll_snap_t snap, int32_t start, int32_t end);
 // How many children the snapping can land on.
 int32_t snappable_child_count(const lv_obj_t* obj);
 

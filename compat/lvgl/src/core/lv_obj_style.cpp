@@ -94,7 +94,7 @@ lv::StyleEntry& local_entry(lv_obj_t* obj, lv_style_selector_t selector) {
         delete s;
     });
     entry.selector = selector;
-    return *obj->styles.insert(obj->styles.begin(), std::move(entry));
+    return lv::push_front(obj->styles, std::move(entry));
 }
 
 // Objects hear of their style changes, but not while they are being made: their class is not set up yet.

@@ -40,6 +40,8 @@ void screens_resized(lv_display_t* disp) {
         screen->coords = screen_area(disp);
         screen->layout_dirty = true;
     }
+    // Areas of the old size may reach past the new one.
+    disp->inv_areas.clear();
     lv::display_invalidate(disp, nullptr);
     for (Resized& r : resized) {
         if (!lv_obj_is_valid(r.screen)) continue;

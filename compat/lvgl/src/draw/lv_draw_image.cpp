@@ -69,6 +69,38 @@ lv_color32_t read_px(const Source& s, int32_t x, int32_t y) {
     }
 }
 
+// The pixels from (x, y) on for the length of line; the format is looked at once per row.
+void read_row(const Source& s, int32_t x, int32_t y, std::vector<lv_color32_t>& line) {
+    const uint8_t* row = s.data + static_cast<size_t>(y) * s.stride;
+    const size_t n = line.size();
+    switch (s.cf) {
+        case LV_COLOR_FORMAT_RGB565:
+            for (size_t i = 0; i < n; ++i) {
+                const uint8_t* p = row + 2 * (static_cast<size_t>(x) + i);
+                const uint32_t v = p[0] | (p[1] << 8);
+                const uint32_t r = v >> 11, g = (v >> 5) & 0x3F, b = v & 0x1F;
+                // Whole words: lv_color32_t is blue, green, red, alpha in memory.
+                const uint32_t c = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) |
+                                   (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+                std::memcpy(&line[i], &c, 4);
+            }
+            break;
+        case LV_COLOR_FORMAT_RGB888:
+            for (size_t i = 0; i < n; ++i) {
+                const uint8_t* p = row + 3 * (static_cast<size_t>(x) + i);
+                const uint32_t c = 0xFF000000u | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+                std::memcpy(&line[i], &c, 4);
+            }
+            break;
+        case LV_COLOR_FORMAT_ARGB8888:
+            std::memcpy(line.data(), row + 4 * static_cast<size_t>(x), n * 4);
+            break;
+        default:
+            for (size_t i = 0; i < n; ++i) line[i] = read_px(s, x + static_cast<int32_t>(i), y);
+            break;
+    }
+}
+
 // Bilinear sample at source position (fx, fy) (pixel centres at +0.5); outside the image is transparent.
 lv_color32_t sample(const Source& s, float fx, float fy, bool smooth) {
     if (!smooth) {
@@ -113,8 +145,7 @@ void draw_plain(lv_layer_t* layer, const lv_draw_image_dsc_t* dsc, const Source&
     if (!lv_area_intersect(&c, &img, &layer->_clip_area)) return;
     std::vector<lv_color32_t> line(static_cast<size_t>(lv_area_get_width(&c)));
     for (int32_t y = c.y1; y <= c.y2; ++y) {
-        for (int32_t x = c.x1; x <= c.x2; ++x)
-            line[static_cast<size_t>(x - c.x1)] = read_px(s, x - img.x1, y - img.y1);
+        read_row(s, c.x1 - img.x1, y - img.y1, line);
         if (s.cf != LV_COLOR_FORMAT_A8) recolor(line, dsc->recolor, dsc->recolor_opa);
         lv::draw_sw::blend_pixels(layer, {c.x1, y, c.x2, y}, line.data(), lv_area_get_width(&c), dsc->opa);
     }

@@ -48,7 +48,7 @@ void fill_shape(lv_layer_t* layer, const lv_area_t& outer, int32_t radius, const
             round_rect_row(*inner, ri, y, c.x1, w, hole.data());
             for (int32_t i = 0; i < w; ++i) mask[i] = mul8(mask[i], 255 - hole[i]);
         }
-        blend_color(layer, {c.x1, y, c.x2, y}, color, opa, mask.data(), w);
+        lv::draw_sw::blend_color_row(layer, c.x1, y, w, color, opa, mask.data());
     }
 }
 

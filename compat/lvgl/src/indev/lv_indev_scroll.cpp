@@ -23,29 +23,20 @@ lv_scroll_snap_t snap_of(const lv_obj_t* obj, bool hor) {
     return hor ? obj->scroll_snap_x : obj->scroll_snap_y;
 }
 
-int32_t snap_coord(lv_scroll_snap_t snap, int32_t start, int32_t end) {
-    switch (snap) {
-        case LV_SCROLL_SNAP_START:
-            return start;
-        case LV_SCROLL_SNAP_END:
-            return end;
-        default:
-            return start + (end - start + 1) / 2;
-    }
-}
-
 // Whether the pressed object lies after (or before) the snap point of the scrolled object: the first and last
 // snap children may be scrolled in to the snap point without the elastic brake.
 bool pressed_beyond_snap(lv_obj_t* scroll_obj, const lv_obj_t* pressed, bool hor, bool after) {
     const lv_scroll_snap_t snap = snap_of(scroll_obj, hor);
     if (snap == LV_SCROLL_SNAP_NONE || !pressed) return false;
     const lv_area_t& c = scroll_obj->coords;
-    const int32_t goal = hor ? snap_coord(snap, c.x1 + lv_obj_get_style_pad_left(scroll_obj, LV_PART_MAIN),
-                                          c.x2 - lv_obj_get_style_pad_right(scroll_obj, LV_PART_MAIN))
-                             : snap_coord(snap, c.y1 + lv_obj_get_style_pad_top(scroll_obj, LV_PART_MAIN),
-                                          c.y2 - lv_obj_get_style_pad_bottom(scroll_obj, LV_PART_MAIN));
+    const int32_t goal =
+        hor ? lv::scroll_snap_coord(snap, c.x1 + lv_obj_get_style_pad_left(scroll_obj, LV_PART_MAIN),
+                                    c.x2 - lv_obj_get_style_pad_right(scroll_obj, LV_PART_MAIN))
+            : lv::scroll_snap_coord(snap, c.y1 + lv_obj_get_style_pad_top(scroll_obj, LV_PART_MAIN),
+                                    c.y2 - lv_obj_get_style_pad_bottom(scroll_obj, LV_PART_MAIN));
     const lv_area_t& p = pressed->coords;
-    const int32_t at = hor ? snap_coord(snap, p.x1, p.x2) : snap_coord(snap, p.y1, p.y2);
+    const int32_t at =
+        hor ? lv::scroll_snap_coord(snap, p.x1, p.x2) : lv::scroll_snap_coord(snap, p.y1, p.y2);
     return after ? at > goal : at < goal;
 }
 

@@ -311,7 +311,7 @@ lv_anim_t* lv_anim_start(const lv_anim_t* a) {
     auto* e = new AnimEntry{*a};
     e->anim.last_timer_run = lv_tick_get();
     e->anim.start_cb_called = 0;
-    g.anims.insert(g.anims.begin(), e);
+    lv::push_front(g.anims, e);
     // The first frame comes at the next handler call, which also calls the start callback.
     if (g.anim_timer && lv_timer_get_paused(g.anim_timer)) {
         lv_timer_resume(g.anim_timer);

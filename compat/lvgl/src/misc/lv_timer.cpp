@@ -73,7 +73,7 @@ lv_timer_t* lv_timer_create(lv_timer_cb_t timer_xcb, uint32_t period, void* user
     t->period = period;
     t->user_data = user_data;
     t->last_run = lv_tick_get();
-    g.timers.insert(g.timers.begin(), t);
+    lv::push_front(g.timers, t);
     g.timer_list_changed = true;
     return t;
 }

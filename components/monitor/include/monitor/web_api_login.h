@@ -17,7 +17,8 @@ struct WebApiLogin {
 // Where the login is kept.
 inline constexpr const char* web_api_login_file = "/etc/kvm/lumeno_web.toml";
 
-// Reads the login file at path. A missing file is created (mode 0600) with empty values. A file that cannot
-// be read or parsed, or a value that is not a text, gives an empty login and a warning that quotes none of
-// the file.
+// Reads the login file at path. A missing file is created (mode 0600) with empty values. A file that other
+// users may read or write is made 0600 when it is ours, with a warning, and refused otherwise. A file that
+// cannot be used or parsed, or a value that is not a text, gives an empty login and a warning that quotes
+// none of the file.
 WebApiLogin load_web_api_login(const std::string& path, const std::shared_ptr<spdlog::logger>& log);

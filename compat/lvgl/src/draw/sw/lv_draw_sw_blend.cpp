@@ -141,17 +141,24 @@ template <class F>
 void fill_rows(lv_layer_t* layer, const lv_area_t& area, const lv_area_t& c, lv_color_t color, lv_opa_t opa,
                const uint8_t* mask, int32_t mask_stride) {
     const int32_t w = lv_area_get_width(&c);
+    const uint8_t* solid_row = nullptr;  // the first row filled solid, copied into the next ones
     for (int32_t y = c.y1; y <= c.y2; ++y) {
         bool skip = false;
         const uint8_t* m = effective_mask(layer, area, c, y, mask, mask_stride, &skip);
         if (skip) continue;
         uint8_t* p = row_start(layer, c.x1, y, F::kSize);
         if (!m && opa >= LV_OPA_MAX) {
-            F::fill(p, color, w);
+            if (solid_row) {
+                std::memcpy(p, solid_row, static_cast<size_t>(w) * F::kSize);
+            } else {
+                F::fill(p, color, w);
+                solid_row = p;
+            }
             continue;
         }
+        const bool opaque = opa >= LV_OPA_MAX;
         for (int32_t i = 0; i < w; ++i, p += F::kSize) {
-            const uint32_t a = m ? mul8(m[i], opa) : opa;
+            const uint32_t a = !m ? opa : (opaque ? m[i] : mul8(m[i], opa));
             if (a <= LV_OPA_MIN) continue;
             if (a >= LV_OPA_MAX) {
                 F::put(p, color.red, color.green, color.blue);
@@ -209,6 +216,33 @@ void blend_color(lv_layer_t* layer, const lv_area_t& area, lv_color_t color, lv_
         default:
             break;
     }
+}
+
+void blend_color_row(lv_layer_t* layer, int32_t x, int32_t y, int32_t len, lv_color_t color, lv_opa_t opa,
+                     const uint8_t* mask) {
+    // Runs shorter than this go through the masked blend with their neighbours: a call costs more.
+    constexpr int32_t kMinRun = 16;
+    int32_t masked_from = 0;  // start of the pending stretch for the masked blend
+    int32_t i = 0;
+    const auto flush_masked = [&](int32_t end) {
+        if (end > masked_from)
+            blend_color(layer, {x + masked_from, y, x + end - 1, y}, color, opa, mask + masked_from,
+                        end - masked_from);
+    };
+    while (i < len) {
+        const uint8_t v = mask[i];
+        int32_t end = i + 1;
+        if (v == 0 || v == 255) {
+            while (end < len && mask[end] == v) ++end;
+            if (end - i >= kMinRun) {
+                flush_masked(i);
+                if (v == 255) blend_color(layer, {x + i, y, x + end - 1, y}, color, opa);
+                masked_from = end;
+            }
+        }
+        i = end;
+    }
+    flush_masked(len);
 }
 
 void blend_pixels(lv_layer_t* layer, const lv_area_t& area, const lv_color32_t* px, int32_t px_stride,

@@ -14,6 +14,11 @@ namespace lv::draw_sw {
 void blend_color(lv_layer_t* layer, const lv_area_t& area, lv_color_t color, lv_opa_t opa,
                  const uint8_t* mask = nullptr, int32_t mask_stride = 0);
 
+// One row of len pixels from (x, y) under mask, split into runs: nothing where long stretches of the mask
+// are 0, a plain fill where they are 255, and the masked blend elsewhere. Cheaper for shapes' rows.
+void blend_color_row(lv_layer_t* layer, int32_t x, int32_t y, int32_t len, lv_color_t color, lv_opa_t opa,
+                     const uint8_t* mask);
+
 // px_stride counts pixels. Each pixel's alpha, the mask and opa multiply.
 void blend_pixels(lv_layer_t* layer, const lv_area_t& area, const lv_color32_t* px, int32_t px_stride,
                   lv_opa_t opa, const uint8_t* mask = nullptr, int32_t mask_stride = 0);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
@@ -11,6 +12,16 @@ using lv::ChartState;
 
 void chart_constructor(const lv_obj_class_t*, lv_obj_t* obj) {
     obj->widget = std::make_unique<ChartState>();
+}
+
+// Where count division lines lie over length from start, without the first or last.
+std::vector<int32_t> div_positions(uint8_t count, bool skip_first, bool skip_last, int32_t start,
+                                   int32_t length) {
+    std::vector<int32_t> at;
+    for (int32_t i = skip_first ? 1 : 0; i < count - (skip_last ? 1 : 0); ++i) {
+        at.push_back(start + (count > 1 ? length * i / (count - 1) : 0));
+    }
+    return at;
 }
 
 // Division lines across the content, with the MAIN part's line style; a line on a bordered edge without
@@ -29,27 +40,19 @@ void draw_div_lines(lv_obj_t* obj, lv_layer_t* layer) {
     auto bordered = [&](lv_border_side_t s, int32_t pad) { return border && (side & s) && pad == 0; };
     const int32_t h = lv_area_get_height(&content);
     const int32_t w = lv_area_get_width(&content);
-    if (chart.hdiv_cnt > 0) {
-        const int32_t first = bordered(LV_BORDER_SIDE_TOP, lv_obj_get_style_pad_top(obj, LV_PART_MAIN));
-        const int32_t last =
-            chart.hdiv_cnt - bordered(LV_BORDER_SIDE_BOTTOM, lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN));
-        for (int32_t i = first; i < last; ++i) {
-            const int32_t y = content.y1 + (chart.hdiv_cnt > 1 ? h * i / (chart.hdiv_cnt - 1) : 0);
-            dsc.p1 = {obj->coords.x1, y};
-            dsc.p2 = {obj->coords.x2, y};
-            lv_draw_line(layer, &dsc);
-        }
+    for (int32_t y :
+         div_positions(chart.hdiv_cnt, bordered(LV_BORDER_SIDE_TOP, lv_obj_get_style_pad_top(obj, 0)),
+                       bordered(LV_BORDER_SIDE_BOTTOM, lv_obj_get_style_pad_bottom(obj, 0)), content.y1, h)) {
+        dsc.p1 = {obj->coords.x1, y};
+        dsc.p2 = {obj->coords.x2, y};
+        lv_draw_line(layer, &dsc);
     }
-    if (chart.vdiv_cnt > 0) {
-        const int32_t first = bordered(LV_BORDER_SIDE_LEFT, lv_obj_get_style_pad_left(obj, LV_PART_MAIN));
-        const int32_t last =
-            chart.vdiv_cnt - bordered(LV_BORDER_SIDE_RIGHT, lv_obj_get_style_pad_right(obj, LV_PART_MAIN));
-        for (int32_t i = first; i < last; ++i) {
-            const int32_t x = content.x1 + (chart.vdiv_cnt > 1 ? w * i / (chart.vdiv_cnt - 1) : 0);
-            dsc.p1 = {x, obj->coords.y1};
-            dsc.p2 = {x, obj->coords.y2};
-            lv_draw_line(layer, &dsc);
-        }
+    for (int32_t x :
+         div_positions(chart.vdiv_cnt, bordered(LV_BORDER_SIDE_LEFT, lv_obj_get_style_pad_left(obj, 0)),
+                       bordered(LV_BORDER_SIDE_RIGHT, lv_obj_get_style_pad_right(obj, 0)), content.x1, w)) {
+        dsc.p1 = {x, obj->coords.y1};
+        dsc.p2 = {x, obj->coords.y2};
+        lv_draw_line(layer, &dsc);
     }
 }
 

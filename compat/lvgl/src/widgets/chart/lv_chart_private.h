@@ -8,7 +8,7 @@
 #include "core/widget_state.h"
 #include "lvgl.h"
 
-struct _lv_chart_series_t {
+struct lv_chart_series_t {
     std::vector<int32_t> y_points;
     lv_color_t color{};
     uint32_t start_point = 0;  // where the next value goes; in SHIFT mode also the leftmost point

@@ -5,20 +5,11 @@
 #include "core/lv_global.h"
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
+#include "widgets/image/lv_image_private.h"
 
 namespace {
 
-struct ImageState : lv::WidgetState {
-    const void* src = nullptr;
-    int32_t w = 0;
-    int32_t h = 0;
-    lv_point_t pivot{lv_pct(50), lv_pct(50)};
-    int32_t rotation = 0;
-    int32_t scale_x = LV_SCALE_NONE;
-    int32_t scale_y = LV_SCALE_NONE;
-    bool antialias = true;
-    lv_image_align_t align = LV_IMAGE_ALIGN_CENTER;
-};
+using lv::ImageState;
 
 ImageState& state(lv_obj_t* obj) {
     return static_cast<ImageState&>(*obj->widget);

@@ -41,6 +41,11 @@ LabelState* state_of(const lv_obj_t* obj) {
     return static_cast<LabelState*>(obj->widget.get());
 }
 
+// The label state of an object handed to the public calls; NULL for anything but a label.
+LabelState* label_of(const lv_obj_t* obj) {
+    return obj ? dynamic_cast<LabelState*>(obj->widget.get()) : nullptr;
+}
+
 lv_text_flag_t label_flags(const lv_obj_t* obj) {
     uint32_t flag = LV_TEXT_FLAG_NONE;
     if (state_of(obj)->expand) flag |= LV_TEXT_FLAG_EXPAND;
@@ -319,7 +324,8 @@ lv_obj_t* lv_label_create(lv_obj_t* parent) {
 }
 
 void lv_label_set_text(lv_obj_t* obj, const char* text) {
-    LabelState* label = state_of(obj);
+    LabelState* label = label_of(obj);
+    if (!label) return;
     lv_obj_invalidate(obj);
     if (text) {
         // Copied first: text may be the label's own buffer.
@@ -331,6 +337,7 @@ void lv_label_set_text(lv_obj_t* obj, const char* text) {
 }
 
 void lv_label_set_text_fmt(lv_obj_t* obj, const char* fmt, ...) {
+    if (!label_of(obj) || !fmt) return;
     va_list args;
     va_start(args, fmt);
     va_list measure;
@@ -344,7 +351,8 @@ void lv_label_set_text_fmt(lv_obj_t* obj, const char* fmt, ...) {
 }
 
 void lv_label_set_text_static(lv_obj_t* obj, const char* text) {
-    LabelState* label = state_of(obj);
+    LabelState* label = label_of(obj);
+    if (!label) return;
     lv_obj_invalidate(obj);
     if (text) {
         label->owned.clear();
@@ -354,14 +362,16 @@ void lv_label_set_text_static(lv_obj_t* obj, const char* text) {
 }
 
 char* lv_label_get_text(const lv_obj_t* obj) {
-    const LabelState* label = state_of(obj);
+    const LabelState* label = label_of(obj);
+    if (!label) return nullptr;
     if (label->has_dots) return const_cast<char*>(label->dotted.c_str());
     if (label->static_text) return const_cast<char*>(label->static_text);
     return const_cast<char*>(label->owned.c_str());
 }
 
 void lv_label_set_long_mode(lv_obj_t* obj, lv_label_long_mode_t long_mode) {
-    LabelState* label = state_of(obj);
+    LabelState* label = label_of(obj);
+    if (!label) return;
     lv_anim_delete(obj, set_ofs_x_anim);
     lv_anim_delete(obj, set_ofs_y_anim);
     label->offset = {0, 0};
@@ -372,11 +382,13 @@ void lv_label_set_long_mode(lv_obj_t* obj, lv_label_long_mode_t long_mode) {
 }
 
 lv_label_long_mode_t lv_label_get_long_mode(const lv_obj_t* obj) {
-    return state_of(obj)->long_mode;
+    const LabelState* label = label_of(obj);
+    return label ? label->long_mode : LV_LABEL_LONG_WRAP;
 }
 
 uint32_t lv_label_get_letter_on(const lv_obj_t* obj, lv_point_t* pos_in, bool) {
-    const LabelState* label = state_of(obj);
+    const LabelState* label = label_of(obj);
+    if (!label || !pos_in) return 0;
     const lv_point_t pos{pos_in->x - lv_obj_get_style_pad_left(obj, LV_PART_MAIN),
                          pos_in->y - lv_obj_get_style_pad_top(obj, LV_PART_MAIN)};
     const char* txt = label->source();

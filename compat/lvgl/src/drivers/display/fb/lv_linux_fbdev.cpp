@@ -33,6 +33,7 @@ SystemFramebuffer g_system;
 lv::IFramebufferDevice* g_device = &g_system;
 
 struct Fbdev {
+    lv::IFramebufferDevice* device = g_device;  // the one the file was opened with
     std::string path;
     int fd = -1;
     uint8_t* fbp = nullptr;  // the mapping; NULL when there is none
@@ -56,9 +57,9 @@ uint32_t monotonic_ms() {
 }
 
 void release(Fbdev& dev) {
-    if (dev.fbp) g_device->munmap(dev.fbp, dev.fb_size);
+    if (dev.fbp) dev.device->munmap(dev.fbp, dev.fb_size);
     dev.fbp = nullptr;
-    if (dev.fd >= 0) g_device->close(dev.fd);
+    if (dev.fd >= 0) dev.device->close(dev.fd);
     dev.fd = -1;
 }
 
@@ -110,7 +111,7 @@ void flush_cb(lv_display_t* disp, const lv_area_t* area_in, uint8_t* px_map) {
         }
         if (dev.force_refresh) {
             dev.vinfo.activate |= FB_ACTIVATE_NOW | FB_ACTIVATE_FORCE;
-            if (g_device->ioctl(dev.fd, FBIOPUT_VSCREENINFO, &dev.vinfo) < 0)
+            if (dev.device->ioctl(dev.fd, FBIOPUT_VSCREENINFO, &dev.vinfo) < 0)
                 spdlog::warn("[lvgl] fbdev: FBIOPUT_VSCREENINFO failed: {}", std::strerror(errno));
         }
     }
@@ -155,6 +156,7 @@ void lv_linux_fbdev_set_file(lv_display_t* disp, const char* file) {
     Fbdev& dev = *fbdev_of(disp);
     dev.path = file ? file : "";
     release(dev);
+    dev.device = g_device;
     dev.fd = g_device->open(dev.path.c_str(), O_RDWR);
     if (dev.fd < 0) {
         spdlog::error("[lvgl] fbdev: cannot open {}: {}", dev.path, std::strerror(errno));
