@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds (installing what is missing) and runs lumeno on a fresh simulated appliance, inside the same
-# private namespaces as the tests, so this machine's devices, tools and ports are never touched.
-# --oled runs the OLED edition, whose display is written to <build>/sim/oled.png as it changes.
+# Builds (installing what is missing) and runs the simulated appliance (sim/run-appliance.sh): vidaxo and
+# lumeno on a fresh appliance root with its web service and host agent, inside the same private
+# namespaces as the tests, so this machine's devices, tools and ports are never touched.
+#   scripts/run.sh [--oled] [LUMENO_OPTION...]
+# --oled runs the OLED edition; the LCD edition is the default.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,9 +12,10 @@ build=${BUILD_DIR:-$root/build}
 if [[ ${1:-} == --oled ]]; then
     shift
     export VORMAND_SIM_EDITION=oled
-    export VORMAND_SIM_OLED_SHIM=$build/sim/libvormand_oled_i2c_shim.so
-    export VORMAND_SIM_OLED_PNG=$build/sim/oled.png
 fi
 
 "$root/scripts/build.sh"
-exec "$root/tests/sandbox/vormand-sandbox" "$root/sim/run-lumeno.sh" "$build/lumeno/lumeno" "$@"
+# A Ctrl-C reaches the whole terminal group: the sandbox ignores it, for the run to stop the programs in order
+# (the sandbox's end would kill them at once); the run takes it back.
+trap '' INT
+exec "$root/tests/sandbox/vormand-sandbox" env --default-signal=INT "$root/sim/run-appliance.sh" "$build" "$@"

@@ -2,6 +2,7 @@
 #include "lvgl_main/app/ui_lvgl_app.h"
 #include "lvgl_main/handlers/lvgl_time_format.h"
 #include "lvgl_main/handlers/lvgl_wifi.h"
+#include "tools/fixed_path.h"
 #include "u8g2_main/ui_u8g2_app.h"
 
 namespace {
@@ -15,10 +16,11 @@ UiAppCandidate oled_app(const UiStartContext& context) {
 }
 
 // The touchscreen application on the configured framebuffer and the event devices found, with its "ui",
-// "wifi" and "lvtime" handlers.
+// "wifi" and "lvtime" handlers. The devices are the appliance's fixed paths.
 UiAppCandidate lvgl_app(const UiStartContext& context) {
     auto app = std::make_shared<UILVGLApp>();
-    UILVGLApp::InitReso reso{context.fb, context.input.rotary, context.input.rokey, context.input.tp};
+    UILVGLApp::InitReso reso{tools::fixed_path(context.fb), tools::fixed_path(context.input.rotary),
+                             tools::fixed_path(context.input.rokey), tools::fixed_path(context.input.tp)};
     return UiAppCandidate{app,  app,
                           reso, {app, std::make_shared<LvglWifi>(), std::make_shared<LvglTimeFormat>()},
                           app,  nullptr};

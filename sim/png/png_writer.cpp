@@ -58,25 +58,38 @@ std::vector<uint8_t> zlib_stored(const std::vector<uint8_t>& raw) {
     return out;
 }
 
-}  // namespace
-
-bool write_grey_png(const std::filesystem::path& path, int width, int height,
-                    const std::vector<uint8_t>& grey) {
+// colour_type 0: one grey byte per pixel; 2: red, green and blue bytes.
+bool write_png(const std::filesystem::path& path, int width, int height, const std::vector<uint8_t>& pixels,
+               int channels, uint8_t colour_type) {
+    const size_t row = static_cast<size_t>(width) * static_cast<size_t>(channels);
+    if (width <= 0 || height <= 0 || pixels.size() < row * static_cast<size_t>(height)) return false;
     std::vector<uint8_t> raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);  // no filter
-        raw.insert(raw.end(), grey.begin() + static_cast<long>(y) * width,
-                   grey.begin() + static_cast<long>(y + 1) * width);
+        const auto first = pixels.begin() + static_cast<long>(row * static_cast<size_t>(y));
+        raw.insert(raw.end(), first, first + static_cast<long>(row));
     }
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<uint8_t> header;
     put32(header, static_cast<uint32_t>(width));
     put32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit greyscale
+    header.insert(header.end(), {8, colour_type, 0, 0, 0});
     chunk(png, "IHDR", header);
     chunk(png, "IDAT", zlib_stored(raw));
     chunk(png, "IEND", {});
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return out.good();
+}
+
+}  // namespace
+
+bool write_grey_png(const std::filesystem::path& path, int width, int height,
+                    const std::vector<uint8_t>& grey) {
+    return write_png(path, width, height, grey, 1, 0);
+}
+
+bool write_rgb_png(const std::filesystem::path& path, int width, int height,
+                   const std::vector<uint8_t>& rgb) {
+    return write_png(path, width, height, rgb, 3, 2);
 }

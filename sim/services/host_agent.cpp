@@ -1,0 +1,71 @@
+// The agent on the host PC: sends a host-info frame (an untyped "KVM" frame with its CRC-32, carrying the
+// host's details as JSON) to lumeno on 127.0.0.1:65502 once a second, and prints the first answer it gets.
+// Runs until SIGTERM or SIGINT.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hostinfo/crc32.h"
+
+namespace {
+
+std::atomic<bool> stopping{false};
+
+void put_be32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+std::vector<uint8_t> host_info_frame(unsigned sequence) {
+    const std::string payload = R"({"hostname":"sim-host","os":"Linux","cpu":)" +
+                                std::to_string(sequence % 100) + R"(,"memory":42,"uptime":)" +
+                                std::to_string(sequence) + "}";
+    std::vector<uint8_t> frame = {'K', 'V', 'M', 0x00};
+    put_be32(frame, static_cast<uint32_t>(payload.size()));
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    put_be32(frame,
+             crc32_compute(reinterpret_cast<const uint8_t*>(payload.data()), payload.size(), crc32_iso_hdlc));
+    return frame;
+}
+
+}  // namespace
+
+int main() {
+    std::signal(SIGTERM, [](int) { stopping = true; });
+    std::signal(SIGINT, [](int) { stopping = true; });
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        std::perror("host agent: socket");
+        return 1;
+    }
+    timeval wait{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in lumeno{};
+    lumeno.sin_family = AF_INET;
+    lumeno.sin_port = htons(65502);
+    lumeno.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool answered = false;
+    for (unsigned sequence = 0; !stopping; ++sequence) {
+        const auto frame = host_info_frame(sequence);
+        (void)sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<const sockaddr*>(&lumeno),
+                     sizeof lumeno);
+        char answer[16];
+        const ssize_t got = recv(fd, answer, sizeof answer, 0);
+        if (got > 0 && !answered) {
+            std::printf("host agent: lumeno answers \"%.*s\"\n", static_cast<int>(got), answer);
+            std::fflush(stdout);
+            answered = true;
+        } else if (got < 0 && !stopping) {
+            sleep(1);
+        }
+    }
+    close(fd);
+    return 0;
+}

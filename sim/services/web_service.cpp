@@ -1,0 +1,54 @@
+// The appliance's web service as lumeno's status monitor sees it: HTTPS on 127.0.0.1:443 (a self-signed
+// certificate, as on the appliance) answering /api/streamer/local with a stream of the bridge's current
+// input size and one client. Runs until SIGTERM or SIGINT.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "test_https/https_test_server.h"
+
+namespace {
+
+int bridge_value(const char* name, int otherwise) {
+    const char* root = std::getenv("VORMAND_ROOT");
+    std::ifstream in(std::string(root != nullptr ? root : "") + "/proc/lt6911_info/" + name);
+    int value = 0;
+    return in >> value ? value : otherwise;
+}
+
+std::string stream_status() {
+    const int width = bridge_value("width", 1920);
+    const int height = bridge_value("height", 1080);
+    const int fps = bridge_value("fps", 60);
+    return R"({"ok":true,"result":{"delay":42,"streamer":{"source":{"online":true,"captured_fps":)" +
+           std::to_string(fps) + R"(,"resolution":{"width":)" + std::to_string(width) + R"(,"height":)" +
+           std::to_string(height) + R"(}},"stream":{"clients":1,"queued_fps":)" + std::to_string(fps) +
+           R"(},"h264":{"bitrate":5000,"real_bitrate":4200}}}})";
+}
+
+}  // namespace
+
+int main() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    try {
+        test_https::HttpsTestServer server([](httplib::Server& routes) {
+            routes.Get("/api/streamer/local", [](const httplib::Request&, httplib::Response& response) {
+                response.set_content(stream_status(), "application/json");
+            });
+        });
+        std::printf("web service: https://127.0.0.1/api/streamer/local\n");
+        std::fflush(stdout);
+        int signal = 0;
+        sigwait(&stops, &signal);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "web service: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

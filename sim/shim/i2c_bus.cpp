@@ -1,0 +1,95 @@
+// The I2C buses: an OLED answers at address 0x3c on bus VORMAND_SIM_OLED_BUS (default 7), nothing else
+// answers. Each complete frame the display receives is written to VORMAND_SIM_OLED_PNG (4x, lit pixels
+// white), replaced whole. The panel is taken to be mounted turned by half a circle, for which lumeno's
+// default oled.dir "true" (its picture turned in software) shows upright.
+#include <linux/i2c-dev.h>
+#include <linux/i2c.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "png_writer.h"
+#include "shim_devices.h"
+#include "ssd1306_model.h"
+
+namespace sim_shim {
+namespace {
+
+constexpr int display_address = 0x3c;
+
+int display_bus() {
+    const char* configured = std::getenv("VORMAND_SIM_OLED_BUS");
+    return configured != nullptr ? std::atoi(configured) : 7;
+}
+
+bool is_display(const OpenDevice& bus, int address) {
+    return bus.number == display_bus() && address == display_address;
+}
+
+void write_picture(const Ssd1306Model& model) {
+    const char* target = std::getenv("VORMAND_SIM_OLED_PNG");
+    if (target == nullptr) return;
+    constexpr int scale = 4;
+    constexpr int width = Ssd1306Model::width * scale;
+    constexpr int height = Ssd1306Model::height * scale;
+    std::vector<uint8_t> grey(size_t{width} * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            grey[size_t(y) * width + size_t(x)] =
+                model.lit(Ssd1306Model::width - 1 - x / scale, Ssd1306Model::height - 1 - y / scale) ? 0xff
+                                                                                                     : 0x00;
+    }
+    const std::string partial = std::string(target) + ".part";
+    if (!write_grey_png(partial, width, height, grey)) return;
+    std::error_code ignored;
+    std::filesystem::rename(partial, target, ignored);
+}
+
+// The display's transfers, one frame at a time.
+int transfer(const OpenDevice& bus, const i2c_rdwr_ioctl_data& messages) {
+    static std::mutex model_lock;
+    static Ssd1306Model model;
+    std::lock_guard guard(model_lock);
+    for (unsigned m = 0; m < messages.nmsgs; ++m) {
+        const i2c_msg& message = messages.msgs[m];
+        if (!is_display(bus, message.addr)) {
+            errno = ENXIO;
+            return -1;
+        }
+        if ((message.flags & I2C_M_RD) == 0 && model.write(message.buf, message.len)) write_picture(model);
+    }
+    return static_cast<int>(messages.nmsgs);
+}
+
+}  // namespace
+
+ssize_t i2c_read(const OpenDevice& bus, void* buffer, size_t count) {
+    if (!is_display(bus, bus.selected)) {
+        errno = ENXIO;
+        return -1;
+    }
+    std::fill_n(static_cast<uint8_t*>(buffer), count, uint8_t{0});
+    return static_cast<ssize_t>(count);
+}
+
+int i2c_ioctl(const OpenDevice& bus, int fd, unsigned long request, void* argument) {
+    switch (request) {
+        case I2C_SLAVE:
+        case I2C_SLAVE_FORCE:
+            select(fd, static_cast<int>(reinterpret_cast<uintptr_t>(argument)));
+            return 0;
+        case I2C_RDWR:
+            return transfer(bus, *static_cast<i2c_rdwr_ioctl_data*>(argument));
+        default:
+            errno = ENOTTY;
+            return -1;
+    }
+}
+
+}  // namespace sim_shim

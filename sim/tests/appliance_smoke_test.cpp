@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "simulator_run.h"
+#include "test_support/sandbox.h"
+
+namespace {
+
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+};
+
+// The strip's last transfer as the SPI shim recorded it: the transfer count and one colour per LED.
+struct StripRecord {
+    long transfers = 0;
+    std::vector<Rgb> leds;
+};
+
+StripRecord read_strip() {
+    StripRecord record;
+    std::ifstream in(test_support::root() / "sim/leds");
+    std::string word;
+    if (!(in >> word >> record.transfers)) return {};
+    while (in >> word) {
+        const long value = std::strtol(word.c_str(), nullptr, 16);
+        record.leds.push_back({int(value >> 16 & 0xff), int(value >> 8 & 0xff), int(value & 0xff)});
+    }
+    return record;
+}
+
+double mean_red(const std::vector<Rgb>& leds, size_t first, size_t count) {
+    double sum = 0;
+    for (size_t i = first; i < first + count; ++i) sum += leds[i].red;
+    return sum / static_cast<double>(count);
+}
+
+// The appliance simulator's smoke run: vidaxo and lumeno start, switching the strip on through the local
+// API makes the SPI traffic follow the captured picture's edges, switching it off makes it black, and
+// SIGTERM stops both with status 0, lumeno first, with no frame left held (vidaxo would otherwise fail to
+// reset its pools and ask for a reboot).
+TEST(ApplianceSmokeTest, TheStripFollowsTheTestPatternAndBothProgramsStopInOrder) {
+    SimulatorRun run("oled");
+    ASSERT_TRUE(run.started());
+    httplib::Client api("127.0.0.1", 65501);
+    api.set_connection_timeout(1);
+    ASSERT_TRUE(SimulatorRun::wait_for([&] { return api.Get("/api/ledstrip/get") != nullptr; },
+                                       std::chrono::seconds(20)))
+        << run.output();
+
+    // 5 LEDs along the top and bottom, 3 along the sides: left bottom to top, top, right, bottom.
+    auto on =
+        api.Post("/api/ledstrip/set", R"({"on":true,"hor":5,"ver":3,"brightness":92})", "application/json");
+    ASSERT_TRUE(on);
+    EXPECT_EQ(on->status, 200) << on->body;
+    ASSERT_TRUE(SimulatorRun::wait_for([] { return read_strip().transfers > 20; }, std::chrono::seconds(10)))
+        << run.output();
+    const auto lit = read_strip();
+    ASSERT_EQ(lit.leds.size(), 16U);
+    // The test pattern's top edge is red: the top run is the reddest, and every LED shows the picture.
+    const double top = mean_red(lit.leds, 3, 5);
+    EXPECT_GT(top, mean_red(lit.leds, 0, 3));
+    EXPECT_GT(top, mean_red(lit.leds, 8, 3));
+    EXPECT_GT(top, mean_red(lit.leds, 11, 5));
+    for (const auto& led : lit.leds) EXPECT_GT(led.red, 0);
+
+    auto off = api.Post("/api/ledstrip/set", R"({"on":false})", "application/json");
+    ASSERT_TRUE(off);
+    EXPECT_TRUE(SimulatorRun::wait_for(
+        [] {
+            const auto record = read_strip();
+            if (record.leds.empty()) return false;
+            for (const auto& led : record.leds)
+                if (led.red != 0 || led.green != 0 || led.blue != 0) return false;
+            return true;
+        },
+        std::chrono::seconds(5)));
+
+    // The host PC's agent is answered on the host-info link.
+    EXPECT_TRUE(SimulatorRun::wait_for(
+        [&] { return run.output().find("host agent: lumeno answers \"HB\"") != std::string::npos; },
+        std::chrono::seconds(10)));
+
+    ASSERT_TRUE(run.stop(SIGTERM));
+    const std::string log = run.output();
+    const auto lumeno_end = log.find("lumeno ended with status 0");
+    const auto vidaxo_end = log.find("vidaxo ended with status 0");
+    ASSERT_NE(lumeno_end, std::string::npos) << log;
+    ASSERT_NE(vidaxo_end, std::string::npos) << log;
+    EXPECT_LT(lumeno_end, vidaxo_end);
+    EXPECT_FALSE(std::filesystem::exists(test_support::in_root("/var/lib/kvm/have_reboot")));
+    const std::string vidaxo_log = test_support::read_file(run.out() / "vidaxo.log");
+    EXPECT_EQ(vidaxo_log.find("reboot"), std::string::npos) << vidaxo_log;
+}
+
+// A new input on the simulated bridge reaches vidaxo as the driver's notice: it rebuilds the pipeline
+// and tells its client the new format.
+TEST(ApplianceSmokeTest, ANewBridgeInputIsAnnouncedToVidaxosClient) {
+    SimulatorRun run("oled");
+    ASSERT_TRUE(run.started());
+    const auto socket_path = test_support::in_root("/run/kvm/vin_sock");
+    ASSERT_TRUE(SimulatorRun::wait_for([&] { return std::filesystem::exists(socket_path); },
+                                       std::chrono::seconds(20)))
+        << run.output();
+    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket_path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // The watcher looks for notices once it has a client.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    const std::string bridge = std::string(VORMAND_SOURCE_DIR) + "/sim/bridge.sh " +
+                               test_support::root().string() + " input 1280x720@60 >/dev/null";
+    ASSERT_EQ(std::system(bridge.c_str()), 0);
+    std::string notice;
+    pollfd readable{client, POLLIN, 0};
+    while (notice.find('}') == std::string::npos && poll(&readable, 1, 10000) == 1) {
+        char bytes[256];
+        const ssize_t got = read(client, bytes, sizeof bytes);
+        if (got <= 0) break;
+        notice.append(bytes, static_cast<size_t>(got));
+    }
+    close(client);
+    EXPECT_EQ(notice, R"({"fps":60,"height":720,"type":"res_change","width":1280})")
+        << test_support::read_file(run.out() / "vidaxo.log");
+    ASSERT_TRUE(run.stop(SIGTERM));
+    EXPECT_NE(run.output().find("vidaxo ended with status 0"), std::string::npos) << run.output();
+}
+
+// The LCD edition as far as its UI stands: lumeno chooses the touchscreen app, which opens the simulated
+// panel through the framebuffer shim and the input FIFOs, and vidaxo is stopped with 0 once lumeno ends.
+TEST(ApplianceSmokeTest, TheLcdEditionRunsTheTouchscreenAppOnTheSimulatedPanel) {
+    SimulatorRun run("lcd");
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(SimulatorRun::wait_for(
+        [&] { return run.output().find("vidaxo ended with status") != std::string::npos; },
+        std::chrono::seconds(20)))
+        << run.output();
+    ASSERT_TRUE(run.stop(SIGTERM));
+    const std::string log = run.output();
+    EXPECT_NE(log.find("try to load UILVGLApp"), std::string::npos) << log;
+    EXPECT_EQ(log.find("fbdev: cannot"), std::string::npos) << log;
+    EXPECT_EQ(log.find("failed: No such file"), std::string::npos) << log;
+    EXPECT_NE(log.find("vidaxo ended with status 0"), std::string::npos) << log;
+}
+
+}  // namespace

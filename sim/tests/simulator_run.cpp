@@ -1,0 +1,68 @@
+#include "simulator_run.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "test_support/sandbox.h"
+
+extern char** environ;
+
+SimulatorRun::SimulatorRun(const std::string& edition)
+    : out_(test_support::root() / "out"), output_(test_support::root() / "run.out") {
+    setenv("VORMAND_SIM_EDITION", edition.c_str(), 1);
+    setenv("VORMAND_SIM_OUT", out_.c_str(), 1);
+    setenv("VORMAND_SIM_SHOTS", "1", 1);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    const std::string script = std::string(VORMAND_SOURCE_DIR) + "/sim/run-appliance.sh";
+    const std::string build = VORMAND_BUILD_DIR;
+    std::vector<char*> argv = {const_cast<char*>(script.c_str()), const_cast<char*>(build.c_str()), nullptr};
+    if (posix_spawn(&pid_, script.c_str(), &files, &attributes, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+}
+
+SimulatorRun::~SimulatorRun() {
+    if (pid_ > 0) stop(SIGKILL, true);
+}
+
+std::string SimulatorRun::output() const {
+    return test_support::read_file(output_);
+}
+
+bool SimulatorRun::wait_for(const std::function<bool()>& test, std::chrono::milliseconds longest) {
+    const auto until = std::chrono::steady_clock::now() + longest;
+    while (!test()) {
+        if (std::chrono::steady_clock::now() >= until) return test();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool SimulatorRun::stop(int signal, bool whole_group) {
+    if (pid_ <= 0) return false;
+    kill(whole_group ? -pid_ : pid_, signal);
+    int status = 0;
+    const bool ended =
+        wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(20));
+    if (!ended) {
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+    return ended;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// One run of the simulated appliance (sim/run-appliance.sh) as a person starts it, in its own process
+// group, its output kept in a file, its pictures and logs in the test's appliance root.
+class SimulatorRun {
+  public:
+    // "lcd" or "oled".
+    explicit SimulatorRun(const std::string& edition);
+    ~SimulatorRun();
+    SimulatorRun(const SimulatorRun&) = delete;
+    SimulatorRun& operator=(const SimulatorRun&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Where the run writes its pictures and logs.
+    const std::filesystem::path& out() const { return out_; }
+    // What the run printed so far.
+    std::string output() const;
+    // Waits until the test holds or the time is over; answers the test's last result.
+    static bool wait_for(const std::function<bool()>& test, std::chrono::milliseconds longest);
+
+    // Sends the signal to the script alone, or as Ctrl-C does to its whole process group, and waits for it
+    // to end; false when it did not end in time (it is then killed).
+    bool stop(int signal, bool whole_group = false);
+
+  private:
+    pid_t pid_ = -1;
+    std::filesystem::path out_;
+    std::filesystem::path output_;
+};
