@@ -143,20 +143,22 @@ TEST(ApplianceSmokeTest, ANewBridgeInputIsAnnouncedToVidaxosClient) {
     EXPECT_NE(run.output().find("vidaxo ended with status 0"), std::string::npos) << run.output();
 }
 
-// The LCD edition as far as its UI stands: lumeno chooses the touchscreen app, which opens the simulated
-// panel through the framebuffer shim and the input FIFOs, and vidaxo is stopped with 0 once lumeno ends.
+// The LCD edition: lumeno chooses the touchscreen app, which opens the simulated panel through the framebuffer
+// shim and the input FIFOs and runs its windows until SIGTERM stops lumeno, then vidaxo, both with 0.
 TEST(ApplianceSmokeTest, TheLcdEditionRunsTheTouchscreenAppOnTheSimulatedPanel) {
     SimulatorRun run("lcd");
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(SimulatorRun::wait_for(
-        [&] { return run.output().find("vidaxo ended with status") != std::string::npos; },
-        std::chrono::seconds(20)))
+    ASSERT_TRUE(SimulatorRun::wait_for([&] { return run.output().find("run ui app") != std::string::npos; },
+                                       std::chrono::seconds(20)))
         << run.output();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(run.output().find("lumeno ended with status"), std::string::npos) << run.output();
     ASSERT_TRUE(run.stop(SIGTERM));
     const std::string log = run.output();
     EXPECT_NE(log.find("try to load UILVGLApp"), std::string::npos) << log;
     EXPECT_EQ(log.find("fbdev: cannot"), std::string::npos) << log;
     EXPECT_EQ(log.find("failed: No such file"), std::string::npos) << log;
+    EXPECT_NE(log.find("lumeno ended with status 0"), std::string::npos) << log;
     EXPECT_NE(log.find("vidaxo ended with status 0"), std::string::npos) << log;
 }
 

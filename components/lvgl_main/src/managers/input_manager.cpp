@@ -49,10 +49,8 @@ LvglInputManager::LvglInputManager() {
     idle_stamp_ = last_input_ = clock();
 }
 
+// The LVGL input devices belong to the library, which frees them with itself: at exit it may already be gone.
 LvglInputManager::~LvglInputManager() {
-    for (lv_indev_t* device : {encoder_, keypad_, pointer_}) {
-        if (device != nullptr) lv_indev_delete(device);
-    }
     for (int fd : {encoder_fd_, key_fd_, touch_fd_}) {
         if (fd >= 0) ::close(fd);
     }
