@@ -4,6 +4,7 @@
 #include "lvgl_main/clock/screen_off.h"
 #include "lvgl_main/windows/lvgl_window_host_info.h"
 #include "lvgl_main/windows/lvgl_window_kvm_overview.h"
+#include "lvgl_main/windows/lvgl_window_live_preview.h"
 #include "lvgl_main/windows/switch/window_for_list_switch2.h"
 
 std::shared_ptr<StatusBar> WindowResources::new_status_bar() const {
@@ -23,6 +24,10 @@ std::vector<std::string> register_windows(const WindowResources& r) {
         r.logger, r.new_status_bar(), r.new_overlays(), r.status, nullptr, {}, tools::steady_clock()};
     windows.register_window<LvglWindowKvmOverview, LvglWindowKvmOverview::InitReso&>(overview);
     names.emplace_back(LvglWindowKvmOverview::window_name);
+
+    LvglWindowLivePreview::InitReso live_preview{r.logger, r.new_status_bar(), r.new_overlays()};
+    windows.register_window<LvglWindowLivePreview, LvglWindowLivePreview::InitReso&>(live_preview);
+    names.emplace_back(LvglWindowLivePreview::window_name);
 
     LvglWindowHostInfo::InitReso host_info{r.logger, r.new_status_bar(), r.new_overlays(),
                                            tools::steady_clock()};
