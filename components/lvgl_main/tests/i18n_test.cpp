@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "vormand_lvgl_fonts.h"
+
 namespace {
 
 std::vector<std::string> keys_of(const I18nLanguagePack& pack) {
@@ -29,6 +31,34 @@ TEST(LanguagePacks, HoldTheSameSortedKeysWithATextEach) {
     EXPECT_EQ(language_packs[0]->plural_category(1), I18N_PLURAL_ONE);
     EXPECT_EQ(language_packs[0]->plural_category(2), I18N_PLURAL_OTHER);
     EXPECT_EQ(language_packs[1]->plural_category(1), I18N_PLURAL_OTHER);
+}
+
+// The code points of a UTF-8 text.
+std::vector<std::uint32_t> letters_of(const char* text) {
+    std::vector<std::uint32_t> letters;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
+        int extra = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC0 ? 1 : 0;
+        std::uint32_t letter = extra == 0 ? *p : (*p & (0x3F >> extra));
+        ++p;
+        for (int i = 0; i < extra && *p != 0; ++i, ++p) letter = letter << 6 | (*p & 0x3F);
+        letters.push_back(letter);
+    }
+    return letters;
+}
+
+TEST(LanguagePacks, EveryLetterIsInTheUiFonts) {
+    for (const lv_font_t* font : {&vormand_font_18, &vormand_font_22, &vormand_font_24, &vormand_font_35}) {
+        for (const I18nLanguagePack* const* pack = language_packs; *pack != nullptr; ++pack) {
+            for (const I18nPhrase* phrase = (*pack)->singulars; phrase->key != nullptr; ++phrase) {
+                for (std::uint32_t letter : letters_of(phrase->text)) {
+                    lv_font_glyph_dsc_t glyph{};
+                    EXPECT_TRUE(font->get_glyph_dsc(font, &glyph, letter, 0))
+                        << phrase->key << ": U+" << std::hex << letter << " in the " << std::dec
+                        << font->line_height << " px font";
+                }
+            }
+        }
+    }
 }
 
 TEST(Translations, AnswerTheKeyBeforeInit) {
