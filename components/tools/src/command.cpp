@@ -11,6 +11,7 @@
 
 #include <cerrno>
 
+#include "spawn_attributes.h"
 #include "tools/strings.h"
 
 extern char** environ;
@@ -99,22 +100,11 @@ std::optional<std::string> spawn_and_read(const char* program, char* const argv[
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in.get(), STDOUT_FILENO);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sched_param normal{};
-    posix_spawnattr_setschedpolicy(&attr, SCHED_OTHER);
-    posix_spawnattr_setschedparam(&attr, &normal);
-    // lumeno ignores SIGPIPE for itself; its children get the default back.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSCHEDULER | POSIX_SPAWN_SETSIGDEF);
+    NormalSpawnAttributes attr;
 
     pid_t child = -1;
-    int spawned = posix_spawnp(&child, program, &actions, &attr, argv, environ);
+    int spawned = posix_spawnp(&child, program, &actions, attr.get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
     in.reset();
     if (spawned != 0) return std::nullopt;
 

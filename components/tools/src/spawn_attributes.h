@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+
+// Spawn attributes for the children of lumeno: normal scheduling even when the caller is a real-time
+// thread, and the default SIGPIPE action back (lumeno ignores it for itself).
+class NormalSpawnAttributes {
+  public:
+    NormalSpawnAttributes() {
+        posix_spawnattr_init(&attr_);
+        sched_param normal{};
+        posix_spawnattr_setschedpolicy(&attr_, SCHED_OTHER);
+        posix_spawnattr_setschedparam(&attr_, &normal);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attr_, &defaults);
+        posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSCHEDULER | POSIX_SPAWN_SETSIGDEF);
+    }
+    NormalSpawnAttributes(const NormalSpawnAttributes&) = delete;
+    NormalSpawnAttributes& operator=(const NormalSpawnAttributes&) = delete;
+    ~NormalSpawnAttributes() { posix_spawnattr_destroy(&attr_); }
+
+    const posix_spawnattr_t* get() const { return &attr_; }
+
+  private:
+    posix_spawnattr_t attr_;
+};
