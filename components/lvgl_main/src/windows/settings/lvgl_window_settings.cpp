@@ -194,6 +194,7 @@ void LvglWindowSettings::build_nav_group() {
     lv_group_set_edge_cb(group, on_nav_edge);
 
     first_nav = wifi_present && wifi_nav ? wifi_nav : eth_nav;
+    if (!first_nav && lv_group_get_obj_count(group) > 0) first_nav = lv_group_get_obj_by_index(group, 0);
     if (first_nav) lv_group_focus_obj(first_nav);
     current_nav = first_nav;
 }
@@ -350,7 +351,10 @@ lv_obj_t* LvglWindowSettings::nav_button(std::string_view entry) const {
 }
 
 SettingsPage* LvglWindowSettings::page(std::string_view entry) {
-    lv_obj_t* nav = nav_button(entry);
+    return page_of(nav_button(entry));
+}
+
+SettingsPage* LvglWindowSettings::page_of(lv_obj_t* nav) {
     const auto found = nav ? page_map.find(nav) : page_map.end();
     return found == page_map.end() ? nullptr : &found->second;
 }

@@ -123,10 +123,11 @@ class LvglWindowSettings : public IWindow {
     Result<std::vector<std::string>, std::string> sps_update_all();
 
     // What the pages' tests look at: an entry's nav button (null for "ts", an unknown name or before
-    // create), its page-map record (null when not entered), the nav buttons' group, the nav button
-    // the selection is on, and which of the nav list and the page area is shown.
+    // create), its page-map record or that of a nav button (null when not entered), the nav buttons'
+    // group, the nav button the selection is on, and which of the nav list and the page area is shown.
     lv_obj_t* nav_button(std::string_view entry) const;
     SettingsPage* page(std::string_view entry);
+    SettingsPage* page_of(lv_obj_t* nav);
     lv_group_t* nav_group() const { return group; }
     lv_obj_t* selected_nav() const { return current_nav; }
     bool nav_list_shown() const;
