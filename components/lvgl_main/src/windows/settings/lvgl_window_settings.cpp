@@ -262,7 +262,6 @@ void LvglWindowSettings::destroy() {
     if (!root) return;
     user_stop();
     lv_obj_delete(root);
-    root = nullptr;
     if (status_bar) status_bar->reset();
     for (auto& [nav, page] : page_map) {
         for (auto& view : page.views) {
@@ -270,8 +269,14 @@ void LvglWindowSettings::destroy() {
         }
     }
     page_map.clear();
+    page_bubblers.clear();
     lv_group_delete(group);
     group = nullptr;
+    for (lv_obj_t** obj : {&root, &content, &nav_list, &nav_row, &page_area, &first_nav, &last_nav,
+                           &current_nav, &wifi_nav, &eth_nav, &usb_nav, &hdmi_nav, &ssh_nav, &mdns_nav,
+                           &ts_nav, &al_nav, &panel_nav, &help_nav, &user_nav}) {
+        *obj = nullptr;
+    }
 }
 
 WindowPreview LvglWindowSettings::preview() {
