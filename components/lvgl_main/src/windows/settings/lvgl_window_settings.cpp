@@ -313,11 +313,7 @@ Result<std::vector<std::string>, std::string> LvglWindowSettings::sps_poll_all()
         {"ssh", &LvglWindowSettings::ssh_sps_poll},   {"mdns", &LvglWindowSettings::mdns_sps_poll},
         {"ts", &LvglWindowSettings::ts_sps_poll},
     };
-    std::vector<std::string> answered;
-    for (const auto& entry : polls) {
-        if ((this->*entry.handler)()) answered.emplace_back(entry.name);
-    }
-    return answered;
+    return run_table(polls);
 }
 
 Result<std::vector<std::string>, std::string> LvglWindowSettings::sps_update_all() {
@@ -329,8 +325,12 @@ Result<std::vector<std::string>, std::string> LvglWindowSettings::sps_update_all
         {"panel", &LvglWindowSettings::panel_sps_update}, {"help", &LvglWindowSettings::help_sps_update},
         {"user", &LvglWindowSettings::user_sps_update},
     };
+    return run_table(updates);
+}
+
+std::vector<std::string> LvglWindowSettings::run_table(std::span<const TableEntry> table) {
     std::vector<std::string> answered;
-    for (const auto& entry : updates) {
+    for (const auto& entry : table) {
         if ((this->*entry.handler)()) answered.emplace_back(entry.name);
     }
     return answered;

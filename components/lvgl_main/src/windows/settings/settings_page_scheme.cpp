@@ -31,11 +31,7 @@ bool back_arrow(int32_t x, int32_t y) {
 }
 
 lv_obj_t* create_card(lv_obj_t* row) {
-    lv_obj_t* card = lv_obj_create(row);
-    lv_obj_remove_style_all(card);
-    lv_obj_set_style_bg_color(card, lv_color_black(), 0);
-    lv_obj_set_style_bg_opa(card, LV_OPA_COVER, 0);
-    lv_obj_set_size(card, LV_SIZE_CONTENT, lv_pct(100));
+    lv_obj_t* card = create_black_panel(row, LV_SIZE_CONTENT, lv_pct(100));
     lv_obj_set_style_radius(card, 33, 0);
     lv_obj_set_style_border_width(card, 4, 0);
     lv_obj_set_style_border_color(card, lv_color_white(), 0);
@@ -166,11 +162,7 @@ lv_obj_t* SettingsPageScheme::nav_button(const SettingsNavLook& look, lv_event_c
 }
 
 lv_obj_t* SettingsPageScheme::page_container() {
-    lv_obj_t* page = lv_obj_create(window_.page_area);
-    lv_obj_remove_style_all(page);
-    lv_obj_set_size(page, lv_pct(100), lv_pct(100));
-    lv_obj_set_style_bg_color(page, lv_color_black(), 0);
-    lv_obj_set_style_bg_opa(page, LV_OPA_COVER, 0);
+    lv_obj_t* page = create_black_panel(window_.page_area, lv_pct(100), lv_pct(100));
     lv_obj_center(page);
     lv_obj_remove_flag(page, LV_OBJ_FLAG_SCROLLABLE);
     lv_obj_add_flag(page, LV_OBJ_FLAG_HIDDEN);
@@ -226,11 +218,7 @@ lv_obj_t* SettingsPageScheme::title(lv_obj_t* page, const char* text) {
 }
 
 lv_obj_t* SettingsPageScheme::card_row(lv_obj_t* page) {
-    lv_obj_t* row = lv_obj_create(page);
-    lv_obj_remove_style_all(row);
-    lv_obj_set_style_bg_color(row, lv_color_black(), 0);
-    lv_obj_set_style_bg_opa(row, LV_OPA_COVER, 0);
-    lv_obj_set_size(row, lv_pct(100), 130);
+    lv_obj_t* row = create_black_panel(page, lv_pct(100), 130);
     lv_obj_align(row, LV_ALIGN_BOTTOM_MID, 0, 0);
     lv_obj_set_style_pad_row(row, 16, 0);
     lv_obj_set_style_pad_column(row, 16, 0);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -187,6 +188,8 @@ class LvglWindowSettings : public IWindow {
     static void on_long_press(lv_event_t* e);
     static void on_nav_focus(lv_group_t* g);
     static void on_nav_edge(lv_group_t* g, bool forward);
+    // Runs each handler of the table in order; the names of those that answered true.
+    std::vector<std::string> run_table(std::span<const TableEntry> table);
     void wait_for_first_status();
     void build_nav_group();
     // The first view of an entry whose page container is shown, after keeping the window awake; null
