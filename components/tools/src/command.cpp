@@ -14,6 +14,7 @@
 #include <chrono>
 #include <optional>
 
+#include "spawn_attributes.h"
 #include "tools/strings.h"
 
 extern char** environ;
@@ -121,27 +122,12 @@ std::optional<std::string> spawn_and_read(const char* program, char* const argv[
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in.get(), STDOUT_FILENO);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sched_param normal{};
-    posix_spawnattr_setschedpolicy(&attr, SCHED_OTHER);
-    posix_spawnattr_setschedparam(&attr, &normal);
-    // lumeno ignores SIGPIPE for itself; its children get the default back.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    short flags = POSIX_SPAWN_SETSCHEDULER | POSIX_SPAWN_SETSIGDEF;
-    if (deadline) {
-        flags |= POSIX_SPAWN_SETPGROUP;
-        posix_spawnattr_setpgroup(&attr, 0);
-    }
-    posix_spawnattr_setflags(&attr, flags);
+    NormalSpawnAttributes attr;
+    if (deadline) attr.own_process_group();
 
     pid_t child = -1;
-    int spawned = posix_spawnp(&child, program, &actions, &attr, argv, environ);
+    int spawned = posix_spawnp(&child, program, &actions, attr.get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
     in.reset();
     if (spawned != 0) return std::nullopt;
 

@@ -1,0 +1,14 @@
+#include "lvgl_main/windows/settings/lvgl_window_settings.h"
+
+// Placeholder until the page is built: no nav button, no page.
+bool LvglWindowSettings::usb_ui_init() {
+    return true;
+}
+
+bool LvglWindowSettings::usb_sps_poll() {
+    return false;
+}
+
+bool LvglWindowSettings::usb_sps_update() {
+    return false;
+}

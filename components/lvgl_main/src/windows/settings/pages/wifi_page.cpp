@@ -1,0 +1,14 @@
+#include "lvgl_main/windows/settings/lvgl_window_settings.h"
+
+// Placeholder until the page is built: no nav button, no page.
+bool LvglWindowSettings::wifi_ui_init() {
+    return true;
+}
+
+bool LvglWindowSettings::wifi_sps_poll() {
+    return false;
+}
+
+bool LvglWindowSettings::wifi_sps_update() {
+    return false;
+}
