@@ -23,6 +23,14 @@ class NormalSpawnAttributes {
     NormalSpawnAttributes& operator=(const NormalSpawnAttributes&) = delete;
     ~NormalSpawnAttributes() { posix_spawnattr_destroy(&attr_); }
 
+    // The child leads a process group of its own, so that it can be killed with what it starts.
+    void own_process_group() {
+        short flags = 0;
+        posix_spawnattr_getflags(&attr_, &flags);
+        posix_spawnattr_setpgroup(&attr_, 0);
+        posix_spawnattr_setflags(&attr_, static_cast<short>(flags | POSIX_SPAWN_SETPGROUP));
+    }
+
     const posix_spawnattr_t* get() const { return &attr_; }
 
   private:
