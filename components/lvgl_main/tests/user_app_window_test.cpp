@@ -1,6 +1,8 @@
 #include "lvgl_main/windows/userapp/lvgl_window_user_app.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <cerrno>
@@ -430,6 +432,23 @@ TEST_F(UserAppRun, AnAppThatEndsGivesDisplayAndInputBackAndShowsTheEndText) {
     rig.write_png("userapp_run_ended");
     click(run_view());
     EXPECT_TRUE(visible(label("User APP")));
+}
+
+TEST_F(UserAppRun, TheAppRunsWithNormalSchedulingFromARealTimeUiThread) {
+    sched_param fifo{};
+    fifo.sched_priority = 50;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &fifo) != 0)
+        GTEST_SKIP() << "real-time scheduling is not allowed here";
+    make_app("clock");
+    const fs::path policy = test_support::root() / "policy";
+    fake_python("awk '{print $41}' /proc/$$/stat > " + policy.string() + ".tmp && mv " + policy.string() +
+                ".tmp " + policy.string());
+    open();
+    click(tile("clock"));
+    ASSERT_TRUE(tick_until([&] { return fs::exists(policy); }));
+    sched_param normal{};
+    pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+    EXPECT_EQ(test_support::read_file(policy), std::to_string(SCHED_OTHER) + "\n");
 }
 
 TEST_F(UserAppRun, AMissingScriptOrPythonStartsNothingAndShowsTheEndText) {

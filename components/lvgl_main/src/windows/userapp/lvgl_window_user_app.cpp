@@ -14,6 +14,7 @@
 #include "lvgl_main/windows/common/window_pictures.h"
 #include "lvgl_main/windows/userapp/user_app_icons.h"
 #include "lvgl_main/windows/userapp/user_app_state.h"
+#include "show_object.h"
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
 #include "userapp/user_app_manager.h"
@@ -28,14 +29,6 @@ constexpr std::int64_t selection_idle_ms = 2000;
 
 LvglWindowUserAPP* self_of(lv_event_t* e) {
     return static_cast<LvglWindowUserAPP*>(lv_event_get_user_data(e));
-}
-
-void show(lv_obj_t* obj, bool shown) {
-    if (shown) {
-        lv_obj_remove_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    } else {
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    }
 }
 
 bool shown(lv_obj_t* obj) {
@@ -132,20 +125,24 @@ void LvglWindowUserAPP::set_up_styles() {
     styles_ready = true;
 }
 
+void LvglWindowUserAPP::style_as_tile(lv_obj_t* obj) {
+    lv_obj_set_style_border_width(obj, 0, 0);
+    lv_obj_add_style(obj, &tile_style, 0);
+    lv_obj_add_style(obj, &tile_focus_style, LV_STATE_CHECKED);
+    lv_obj_add_style(obj, &tile_focus_style, LV_STATE_FOCUSED);
+    lv_obj_add_style(obj, &tile_focus_style, LV_STATE_FOCUS_KEY);
+    lv_obj_add_style(obj, &tile_selected_style, LV_STATE_USER_1);
+    lv_obj_add_style(obj, &tile_selected_style, LV_STATE_USER_1 | LV_STATE_CHECKED);
+}
+
 lv_obj_t* LvglWindowUserAPP::make_tile(lv_obj_t* row, const lv_image_dsc_t* icon, const std::string& text) {
     lv_obj_t* tile = lv_obj_create(row);
     lv_obj_set_size(tile, 105, lv_pct(100));
-    lv_obj_set_style_border_width(tile, 0, 0);
     lv_obj_add_flag(tile, LV_OBJ_FLAG_CLICKABLE);
     lv_obj_add_flag(tile, LV_OBJ_FLAG_SCROLL_ON_FOCUS);
     lv_obj_remove_flag(tile, LV_OBJ_FLAG_CHECKABLE);
     lv_obj_remove_flag(tile, LV_OBJ_FLAG_SCROLLABLE);
-    lv_obj_add_style(tile, &tile_style, 0);
-    lv_obj_add_style(tile, &tile_focus_style, LV_STATE_CHECKED);
-    lv_obj_add_style(tile, &tile_focus_style, LV_STATE_FOCUSED);
-    lv_obj_add_style(tile, &tile_focus_style, LV_STATE_FOCUS_KEY);
-    lv_obj_add_style(tile, &tile_selected_style, LV_STATE_USER_1);
-    lv_obj_add_style(tile, &tile_selected_style, LV_STATE_USER_1 | LV_STATE_CHECKED);
+    style_as_tile(tile);
     lv_obj_t* image = lv_image_create(tile);
     lv_image_set_src(image, icon);
     lv_obj_align(image, LV_ALIGN_TOP_MID, 0, 10);

@@ -13,6 +13,7 @@
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/userapp/lvgl_window_user_app.h"
 #include "lvgl_main/windows/userapp/user_app_icons.h"
+#include "show_object.h"
 #include "tools/fixed_path.h"
 #include "tools/worker_pool.h"
 #include "user_app_files.h"
@@ -30,14 +31,6 @@ constexpr int look_index(LvglWindowUserAPP::Look look) {
 
 LvglWindowUserAPP* self_of(lv_event_t* e) {
     return static_cast<LvglWindowUserAPP*>(lv_event_get_user_data(e));
-}
-
-void show(lv_obj_t* obj, bool shown) {
-    if (shown) {
-        lv_obj_remove_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    } else {
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    }
 }
 
 void rotate(void* image, int32_t angle) {
@@ -112,14 +105,8 @@ LvglWindowUserAPP::ActionButton LvglWindowUserAPP::make_action_button(const lv_i
     ActionButton action;
     action.button = lv_obj_create(detail_row);
     lv_obj_set_size(action.button, 105, lv_pct(100));
-    lv_obj_set_style_border_width(action.button, 0, 0);
     lv_obj_remove_flag(action.button, LV_OBJ_FLAG_SCROLLABLE);
-    lv_obj_add_style(action.button, &tile_style, 0);
-    lv_obj_add_style(action.button, &tile_focus_style, LV_STATE_CHECKED);
-    lv_obj_add_style(action.button, &tile_focus_style, LV_STATE_FOCUSED);
-    lv_obj_add_style(action.button, &tile_focus_style, LV_STATE_FOCUS_KEY);
-    lv_obj_add_style(action.button, &tile_selected_style, LV_STATE_USER_1);
-    lv_obj_add_style(action.button, &tile_selected_style, LV_STATE_USER_1 | LV_STATE_CHECKED);
+    style_as_tile(action.button);
     lv_obj_align(action.button, LV_ALIGN_BOTTOM_RIGHT, 0, 0);
     show(action.button, false);
     const lv_image_dsc_t* pictures[] = {icon, user_app_icons::spinner(), user_app_icons::done(),

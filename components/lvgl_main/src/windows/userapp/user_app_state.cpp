@@ -8,6 +8,7 @@
 #include "lvgl_main/managers/input_manager.h"
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/userapp/lvgl_window_user_app.h"
+#include "show_object.h"
 #include "tools/child_process.h"
 
 namespace {
@@ -15,14 +16,6 @@ namespace {
 LvglWindowUserAPP* current_window = nullptr;
 // The running app. Its destructor at process exit kills and reaps an app still held.
 ChildProcess app_process;
-
-void show(lv_obj_t* obj, bool shown) {
-    if (shown) {
-        lv_obj_remove_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    } else {
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    }
-}
 
 }  // namespace
 

@@ -85,6 +85,8 @@ class LvglWindowUserAPP : public IWindow {
     void build_list_and_run_view();
     void build_hub_and_detail();
     void build_groups();
+    // The tile look: border 0, grey, no theme focus outline, the selected look in LV_STATE_USER_1.
+    void style_as_tile(lv_obj_t* obj);
     lv_obj_t* make_tile(lv_obj_t* row, const lv_image_dsc_t* icon, const std::string& text);
     lv_obj_t* make_back_button(lv_obj_t* parent, lv_obj_t** focused_look);
     ActionButton make_action_button(const lv_image_dsc_t* icon, const char* text_key);
