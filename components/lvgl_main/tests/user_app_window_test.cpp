@@ -190,6 +190,37 @@ TEST_F(UserAppWindow, ListsTheFoldersWithAMainPyInCaseInsensitiveOrderUnderTheir
     EXPECT_EQ(label("Snake"), nullptr);
 }
 
+TEST_F(UserAppWindow, TheEncoderSelectsTilesLeavesTheAnchorBehindAndBouncesAtTheEnds) {
+    make_app("clock");
+    open();
+    lv_obj_t* hub_entry = tile("App Hub");
+    lv_obj_t* clock_tile = tile("clock");
+    lv_obj_t* list_page = lv_obj_get_parent(label("User APP"));
+    lv_obj_t* anchor = lv_obj_get_child(list_page, 1);
+    lv_obj_t* row = lv_obj_get_parent(hub_entry);
+    tick();
+    EXPECT_FALSE(lv_obj_has_state(hub_entry, LV_STATE_USER_1));
+    rig.turn(1);
+    tick();
+    EXPECT_TRUE(lv_obj_has_state(hub_entry, LV_STATE_USER_1));
+    EXPECT_EQ(lv_obj_get_group(anchor), nullptr);
+    rig.turn(1);
+    tick();
+    EXPECT_TRUE(lv_obj_has_state(clock_tile, LV_STATE_USER_1));
+    EXPECT_FALSE(lv_obj_has_state(hub_entry, LV_STATE_USER_1));
+    // Past the last tile the row bounces and comes back.
+    rig.turn(1);
+    tick(100ms);
+    EXPECT_NE(lv_obj_get_style_x(row, LV_PART_MAIN), 0);
+    for (int i = 0; i < 12; ++i) tick();
+    EXPECT_EQ(lv_obj_get_style_x(row, LV_PART_MAIN), 0);
+    EXPECT_TRUE(lv_obj_has_state(clock_tile, LV_STATE_USER_1));
+    // Two idle seconds take the selected look away.
+    tick(2500ms);
+    tick();
+    EXPECT_FALSE(lv_obj_has_state(clock_tile, LV_STATE_USER_1));
+}
+
 TEST_F(UserAppWindow, HubShowsInstalledAppsFirstThenOfferedOnesAndRefusesHostileNames) {
     make_app("clock", "[application]\nversion = \"1.0\"\n");
     make_app("weatherstation", "[application]\nversion = \"0.1\"\n");
