@@ -49,6 +49,7 @@ class LvglInputManager : public ILogger {
     // While disabled, reads report no motion and released, and events that arrive are dropped.
     void enable_input();
     void disable_input();
+    bool input_enabled() const { return input_enabled_; }
 
     // The monotonic milliseconds the stamps are taken on; tests may replace the clock.
     std::int64_t clock() const;
