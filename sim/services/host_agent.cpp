@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hostinfo/crc32.h"
@@ -52,7 +54,11 @@ int main() {
     lumeno.sin_port = htons(65502);
     lumeno.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bool answered = false;
+    // One frame a second whatever the answers: an agent that sent again on each answer would keep lumeno's
+    // link busy without pause.
+    auto next = std::chrono::steady_clock::now();
     for (unsigned sequence = 0; !stopping; ++sequence) {
+        next += std::chrono::seconds(1);
         const auto frame = host_info_frame(sequence);
         (void)sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<const sockaddr*>(&lumeno),
                      sizeof lumeno);
@@ -62,9 +68,8 @@ int main() {
             std::printf("host agent: lumeno answers \"%.*s\"\n", static_cast<int>(got), answer);
             std::fflush(stdout);
             answered = true;
-        } else if (got < 0 && !stopping) {
-            sleep(1);
         }
+        std::this_thread::sleep_until(next);
     }
     close(fd);
     return 0;
