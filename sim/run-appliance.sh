@@ -20,10 +20,10 @@
 # VORMAND_SIM_MEASURE   1: stop once the figures are printed
 # VORMAND_SIM_SCENARIO  a scenario file (sim/lib/scenario.sh) run once the first frame is out; the run
 #                       stops at its end
-# VORMAND_SIM_VIEWER    0: no viewer window even when a display is there (DISPLAY set and the viewer built)
 #
 # Keys (when the input is a terminal): s screenshot, [ and ] turn the rotary encoder, e presses its key,
 # k short press of the hardware key, K long press (4 s),
+# (the viewer window's keys: sim/viewer/viewer.cpp; it asks for the stop with the file sim/stop)
 # l LED strip on or off, p snapshot request to lumeno (SIGRTMIN+1), b the bridge's input to 1280x720@60
 # and back, q stop.
 set -euo pipefail
@@ -47,6 +47,18 @@ source "$here/lib/scenario.sh"
 export VORMAND_SIM_EDITION=$edition VORMAND_SIM_OLED_PNG=$out/oled.png
 VORMAND_SIM_SENSOR=$build/platform/ax/libsns_dummy.so "$here/make-root.sh" "$VORMAND_ROOT"
 leds=$VORMAND_ROOT/sim/leds
+
+# The appliance's network in the run's own namespace: Ethernet and Wi-Fi with their addresses (a veth pair
+# and a tunnel device stand in for the interfaces).
+if ip link add eth0 type veth peer name eth0-peer 2>/dev/null; then
+    ip addr add 192.168.8.20/24 dev eth0
+    ip link set eth0-peer up
+    ip link set eth0 up
+fi
+if ip tuntap add dev wlan0 mode tun 2>/dev/null; then
+    ip addr add 10.0.0.7/24 dev wlan0
+    ip link set wlan0 up
+fi
 key=$VORMAND_ROOT/sim/gpio/gpiochip3/2
 
 # Each program in its own process group, so a Ctrl-C reaches only this script, which stops them in order.
@@ -70,12 +82,7 @@ started=$SECONDS
 agent=$!
 "$build/sim/vormand_sim_usb_screen" </dev/null &
 usb_screen=$!
-viewer=
 driver=
-if [[ -n ${DISPLAY:-} && ${VORMAND_SIM_VIEWER:-1} != 0 && -x $build/sim/vormand_sim_viewer ]]; then
-    "$build/sim/vormand_sim_viewer" "$VORMAND_ROOT" "$edition" $$ </dev/null &
-    viewer=$!
-fi
 set +m
 
 echo "simulated $edition edition: vidaxo $vidaxo, lumeno $lumeno; pictures and logs in $out"
@@ -107,8 +114,8 @@ finish() {
 }
 
 stop_helpers() {
-    kill -TERM $driver "$agent" "$usb_screen" "$web" $viewer 2>/dev/null || true
-    wait $driver "$agent" "$usb_screen" "$web" $viewer 2>/dev/null || true
+    kill -TERM $driver "$agent" "$usb_screen" "$web" 2>/dev/null || true
+    wait $driver "$agent" "$usb_screen" "$web" 2>/dev/null || true
 }
 trap finish INT TERM
 
@@ -123,13 +130,13 @@ screenshot() {
 }
 
 # The strip's colours as a row of squares (on a terminal) or as hex words, whenever they change.
-last_transfers=
+last_colours=
 print_leds() {
     [[ -f $leds ]] || return 0
-    local transfers colours
-    { read -r _ transfers && read -r colours; } <"$leds" || return 0
-    [[ $transfers == "$last_transfers" ]] && return 0
-    last_transfers=$transfers
+    local colours
+    { read -r _ && read -r colours; } <"$leds" || return 0
+    [[ $colours == "$last_colours" ]] && return 0
+    last_colours=$colours
     if [[ -t 1 ]]; then
         local line="" c
         for c in $colours; do
@@ -154,7 +161,7 @@ first_picture() {
 drive() {
     first_picture || return 0
     if [[ -n $scenario ]]; then
-        run_scenario "$scenario"
+        run_scenario "$scenario" || echo "scenario failed"
         kill -TERM $$
         return 0
     fi
@@ -215,6 +222,7 @@ while kill -0 "$lumeno" 2>/dev/null; do
         last_shot=$SECONDS
     fi
     print_leds
+    [[ -e $VORMAND_ROOT/sim/stop ]] && finish
     if [[ -n ${VORMAND_SIM_SECONDS:-} ]] && ((SECONDS - started >= VORMAND_SIM_SECONDS)); then finish; fi
 done
 

@@ -22,7 +22,11 @@ scenario_step() {
     turn)
         local i step=1
         (($1 < 0)) && step=-1
-        for ((i = 0; i < ${1#-}; ++i)); do rotate "$step"; done
+        # One detent per UI step: the UI reads at most one from each of its reads of the encoder.
+        for ((i = 0; i < ${1#-}; ++i)); do
+            rotate "$step"
+            sleep 0.1
+        done
         ;;
     key) encoder_key ;;
     long-key)
@@ -46,6 +50,10 @@ scenario_step() {
 
 run_scenario() {
     local file=$1 n=0 name action arguments shot_file
+    if [[ ! -r $file ]]; then
+        echo "scenario: cannot read $file" >&2
+        return 1
+    fi
     mkdir -p "$out/scenario"
     rm -f "$out/scenario"/*.png
     while read -r name action arguments; do
