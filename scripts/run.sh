@@ -2,19 +2,44 @@
 # Builds (installing what is missing) and runs the simulated appliance (sim/run-appliance.sh): vidaxo and
 # lumeno on a fresh appliance root with its web service and host agent, inside the same private
 # namespaces as the tests, so this machine's devices, tools and ports are never touched.
-#   scripts/run.sh [--oled] [LUMENO_OPTION...]
-# --oled runs the OLED edition; the LCD edition is the default.
+#   scripts/run.sh [--oled] [--scenario [FILE] | --measure] [LUMENO_OPTION...]
+# --oled runs the OLED edition; the LCD edition is the default. --scenario runs a scenario (by default
+# the edition's tour in sim/scenarios) and stops; --measure prints the figures (60 s idle, 10 s of touch
+# input) and stops. With a display (DISPLAY or WAYLAND_DISPLAY; VORMAND_SIM_VIEWER=0 turns it off) the
+# viewer window shows the simulated display and takes its input.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
-if [[ ${1:-} == --oled ]]; then
+export VORMAND_SIM_EDITION=lcd
+while (($#)); do
+    case $1 in
+    --oled) export VORMAND_SIM_EDITION=oled ;;
+    --scenario)
+        scenario=$root/sim/scenarios/tour-$VORMAND_SIM_EDITION.txt
+        if [[ ${2:-} == *.txt ]]; then
+            scenario=$(realpath "$2")
+            shift
+        fi
+        export VORMAND_SIM_SCENARIO=$scenario
+        ;;
+    --measure) export VORMAND_SIM_IDLE=60 VORMAND_SIM_TOUCH=10 VORMAND_SIM_MEASURE=1 ;;
+    *) break ;;
+    esac
     shift
-    export VORMAND_SIM_EDITION=oled
+done
+# The default scenario follows the edition, whichever option came first.
+if [[ ${VORMAND_SIM_SCENARIO:-} == "$root"/sim/scenarios/tour-*.txt ]]; then
+    export VORMAND_SIM_SCENARIO=$root/sim/scenarios/tour-$VORMAND_SIM_EDITION.txt
 fi
 
 "$root/scripts/build.sh"
+viewer=$build/sim/vormand_sim_viewer
+if [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} && ${VORMAND_SIM_VIEWER:-1} != 0 && -x $viewer ]]; then
+    # This process becomes the sandbox (exec keeps its pid): the viewer reaches the run's files through it.
+    ASAN_OPTIONS=detect_leaks=0 "$viewer" $$ "$VORMAND_SIM_EDITION" </dev/null &
+fi
 # A Ctrl-C reaches the whole terminal group: the sandbox ignores it, for the run to stop the programs in order
 # (the sandbox's end would kill them at once); the run takes it back.
 trap '' INT

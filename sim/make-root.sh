@@ -8,7 +8,8 @@
 #   the web service, /proc/stat and /proc/net/dev for the status counters;
 # - the device files the preloaded shims serve (framebuffer, SPI, GPIO chip and key value, I2C for the
 #   OLED edition) and the sensor module vidaxo loads (VORMAND_SIM_SENSOR, when given);
-# - the Wi-Fi, USB and reset scripts as stand-ins that only log their arguments to var/log/sim-scripts.log.
+# - the Wi-Fi, USB and reset scripts as stand-ins that only log their arguments to var/log/sim-scripts.log
+#   (the Wi-Fi script names wlan0 as the Wi-Fi interface and says it has an address).
 # VORMAND_SIM_EDITION=oled lays out the OLED edition (first hardware family) with its display's I2C bus
 # device; the default is the LCD edition. VORMAND_SIM_INPUT ("1920x1080@60" by default) is the input.
 set -euo pipefail
@@ -82,3 +83,10 @@ echo "\$(date +%T) ${script##*/} \$*" >>"$root/var/log/sim-scripts.log"
 EOF
     chmod 0755 "$root/$script"
 done
+# The Wi-Fi script names the appliance's Wi-Fi interface (the run gives it an address).
+cat >>"$root/corvane/scripts/wifi.sh" <<'EOF'
+case $1 in
+interface) echo wlan0 ;;
+ip_exists) echo true ;;
+esac
+EOF

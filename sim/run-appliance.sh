@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # Inside the sandbox: lays out a fresh simulated appliance in VORMAND_ROOT and runs it as the appliance
 # does: the web service, vidaxo, then lumeno (with the device shims preloaded, debug logging on the
-# console), the host PC's agent and its USB display's frames. It stops on Ctrl-C, SIGTERM, the key q or after VORMAND_SIM_SECONDS:
-# lumeno first, then vidaxo (SIGTERM to each, its status reported), then the helpers.
+# console), the host PC's agent and its USB display's frames. It stops on Ctrl-C, SIGTERM, the key q, after
+# VORMAND_SIM_SECONDS or at the end of a scenario or a measurement: lumeno first, then vidaxo (SIGTERM to
+# each, its status reported), then the helpers.
 #
 #   run-appliance.sh BUILD_DIR [LUMENO_OPTION...]
 #
-# VORMAND_SIM_EDITION  lcd (default) or oled
-# VORMAND_SIM_OUT      where pictures and logs go (default BUILD_DIR/sim): screen.png (the LCD panel),
-#                      screen-N.png (on the key s), the UI's snapshots (BMP, on the key p), oled.png
-#                      (the OLED), vidaxo.log, web-service.log
-# VORMAND_SIM_SHOTS    seconds between screen.png updates (default 1; 0: only on the key s)
-# VORMAND_SIM_SECONDS  stop after this many seconds (default: run until stopped)
+# VORMAND_SIM_EDITION   lcd (default) or oled
+# VORMAND_SIM_OUT       where pictures and logs go (default BUILD_DIR/sim): screen.png (the LCD panel),
+#                       screen-N.png (on the key s), the UI's snapshots (BMP, on the key p), oled.png
+#                       (the OLED), scenario/NN-STEP.png, lumeno.log, vidaxo.log, web-service.log
+# VORMAND_SIM_SHOTS     seconds between screen.png updates (default 1; 0: only on the key s)
+# VORMAND_SIM_SECONDS   stop after this many seconds (default: run until stopped)
+# VORMAND_SIM_IDLE      seconds of lumeno's idle CPU use measured once its first frame is out (default 10;
+#                       0: none); printed with the time to the first frame
+# VORMAND_SIM_TOUCH     seconds of swipes on the window list after that, with the UI loop's step times
+#                       (default 0: none)
+# VORMAND_SIM_MEASURE   1: stop once the figures are printed
+# VORMAND_SIM_SCENARIO  a scenario file (sim/lib/scenario.sh) run once the first frame is out; the run
+#                       stops at its end
 #
 # Keys (when the input is a terminal): s screenshot, [ and ] turn the rotary encoder, e presses its key,
 # k short press of the hardware key, K long press (4 s),
+# (the viewer window's keys: sim/viewer/viewer.cpp; it asks for the stop with the file sim/stop)
 # l LED strip on or off, p snapshot request to lumeno (SIGRTMIN+1), b the bridge's input to 1280x720@60
 # and back, q stop.
 set -euo pipefail
@@ -26,12 +35,30 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=${VORMAND_SIM_OUT:-$build/sim}
 edition=${VORMAND_SIM_EDITION:-lcd}
 shots=${VORMAND_SIM_SHOTS:-1}
+idle_seconds=${VORMAND_SIM_IDLE:-10}
+touch_seconds=${VORMAND_SIM_TOUCH:-0}
+scenario=${VORMAND_SIM_SCENARIO:-}
 mkdir -p "$out"
 rm -f "$out/screen.png" "$out"/screen-*.png "$out/oled.png"
+source "$here/lib/input.sh"
+source "$here/lib/figures.sh"
+source "$here/lib/scenario.sh"
 
 export VORMAND_SIM_EDITION=$edition VORMAND_SIM_OLED_PNG=$out/oled.png
 VORMAND_SIM_SENSOR=$build/platform/ax/libsns_dummy.so "$here/make-root.sh" "$VORMAND_ROOT"
 leds=$VORMAND_ROOT/sim/leds
+
+# The appliance's network in the run's own namespace: Ethernet and Wi-Fi with their addresses (a veth pair
+# and a tunnel device stand in for the interfaces).
+if ip link add eth0 type veth peer name eth0-peer 2>/dev/null; then
+    ip addr add 192.168.8.20/24 dev eth0
+    ip link set eth0-peer up
+    ip link set eth0 up
+fi
+if ip tuntap add dev wlan0 mode tun 2>/dev/null; then
+    ip addr add 10.0.0.7/24 dev wlan0
+    ip link set wlan0 up
+fi
 key=$VORMAND_ROOT/sim/gpio/gpiochip3/2
 
 # Each program in its own process group, so a Ctrl-C reaches only this script, which stops them in order.
@@ -47,13 +74,15 @@ for _ in $(seq 100); do
     [[ -S $VORMAND_ROOT/run/kvm/vin_sock ]] && break
     sleep 0.1
 done
-"${shim[@]}" "$build/lumeno/lumeno" --debug "$@" </dev/null &
+lumeno_started_ms=$(now_ms)
+"${shim[@]}" "$build/lumeno/lumeno" --debug "$@" </dev/null > >(tee "$out/lumeno.log") 2>&1 &
 lumeno=$!
 started=$SECONDS
 "$build/sim/vormand_sim_host_agent" </dev/null &
 agent=$!
 "$build/sim/vormand_sim_usb_screen" </dev/null &
 usb_screen=$!
+driver=
 set +m
 
 echo "simulated $edition edition: vidaxo $vidaxo, lumeno $lumeno; pictures and logs in $out"
@@ -68,14 +97,11 @@ stop() {
 
 # lumeno's CPU use since it started, in per cent of one core.
 cpu_use() {
-    local stat fields ticks elapsed
-    stat=$(cat "/proc/$lumeno/stat" 2>/dev/null) || return 0
-    read -r -a fields <<<"${stat##*) }"
-    ticks=$((fields[11] + fields[12]))
-    elapsed=$((SECONDS - started))
+    local ticks
+    ticks=$(cpu_ticks) || return 0
+    local elapsed=$(($(now_ms) - lumeno_started_ms))
     ((elapsed > 0)) || return 0
-    local hundredths=$((ticks * 100 * 100 / ($(getconf CLK_TCK) * elapsed)))
-    printf "lumeno's CPU use: %d.%02d %% of one core over %d s\n" $((hundredths / 100)) $((hundredths % 100)) "$elapsed"
+    echo "lumeno's CPU use: $(per_cent "$ticks" "$elapsed") % of one core over $((elapsed / 1000)) s"
 }
 
 finish() {
@@ -83,62 +109,34 @@ finish() {
     cpu_use
     stop lumeno "$lumeno"
     stop vidaxo "$vidaxo"
-    kill -TERM "$agent" "$usb_screen" "$web" 2>/dev/null || true
-    wait "$agent" "$usb_screen" "$web" 2>/dev/null || true
+    stop_helpers
     exit 0
+}
+
+stop_helpers() {
+    kill -TERM $driver "$agent" "$usb_screen" "$web" 2>/dev/null || true
+    wait $driver "$agent" "$usb_screen" "$web" 2>/dev/null || true
 }
 trap finish INT TERM
 
 shot=0
+# The LCD panel (from its framebuffer) or the OLED (its last frame) as a PNG.
 screenshot() {
-    [[ $edition == lcd ]] || return 0
-    "$build/sim/vormand_sim_screenshot" "$VORMAND_ROOT/dev/fb0" "$1" 2
+    if [[ $edition == lcd ]]; then
+        "$build/sim/vormand_sim_screenshot" "$VORMAND_ROOT/dev/fb0" "$1" 2
+    else
+        [[ -f $out/oled.png ]] && cp "$out/oled.png" "$1"
+    fi
 }
-
-# The local API, over bash's own TCP (no client program needed).
-api() {
-    local path=$1 body=$2
-    exec 3<>/dev/tcp/127.0.0.1/65501 || return 0
-    printf 'POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: %d\r\nConnection: close\r\n\r\n%s' \
-        "$path" "${#body}" "$body" >&3
-    sed -n '$p' <&3
-    exec 3<&-
-}
-
-press() {
-    echo 0 >"$key"
-    sleep "$1"
-    echo 1 >"$key"
-}
-
-# Input events (struct input_event: a zero time, type, code, value) to an event device's FIFO, each given
-# as "type code value"; nothing is sent when no program reads the device.
-send_events() {
-    local fifo=$VORMAND_ROOT/dev/input/$1 bytes="" type code value
-    shift
-    for event in "$@"; do
-        read -r type code value <<<"$event"
-        value=$((value & 0xffffffff))
-        bytes+=$(printf '\\x00%.0s' {1..16})
-        bytes+=$(printf '\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x' \
-            $((type & 255)) $((type >> 8)) $((code & 255)) $((code >> 8)) \
-            $((value & 255)) $((value >> 8 & 255)) $((value >> 16 & 255)) $((value >> 24 & 255)))
-    done
-    timeout 1 bash -c 'printf "$1" >"$2"' _ "$bytes" "$fifo" 2>/dev/null || echo "no program reads $1"
-}
-
-# One detent of the rotary encoder: two half steps of the same sign.
-rotate() { send_events event1 "2 0 $1" "0 0 0" "2 0 $1" "0 0 0"; }
-encoder_key() { send_events event2 "1 28 1" "0 0 0" "1 28 0" "0 0 0"; }
 
 # The strip's colours as a row of squares (on a terminal) or as hex words, whenever they change.
-last_transfers=
+last_colours=
 print_leds() {
     [[ -f $leds ]] || return 0
-    local transfers colours
-    { read -r _ transfers && read -r colours; } <"$leds" || return 0
-    [[ $transfers == "$last_transfers" ]] && return 0
-    last_transfers=$transfers
+    local colours
+    { read -r _ && read -r colours; } <"$leds" || return 0
+    [[ $colours == "$last_colours" ]] && return 0
+    last_colours=$colours
     if [[ -t 1 ]]; then
         local line="" c
         for c in $colours; do
@@ -149,6 +147,34 @@ print_leds() {
         echo "leds: $colours"
     fi
 }
+
+# Once the first picture is out: the scenario, or the figures; either may end the run.
+first_picture() {
+    local i
+    for ((i = 0; i < 200; ++i)); do
+        if [[ $edition == lcd ]]; then first_frame_ms >/dev/null && return 0; else [[ -f $out/oled.png ]] && return 0; fi
+        sleep 0.1
+    done
+    echo "no picture on the simulated display after 20 s"
+    return 1
+}
+drive() {
+    first_picture || return 0
+    if [[ -n $scenario ]]; then
+        run_scenario "$scenario" || echo "scenario failed"
+        kill -TERM $$
+        return 0
+    fi
+    [[ $edition == lcd ]] || return 0
+    first_frame_figure
+    sleep 2
+    ((idle_seconds > 0)) && idle_figure "$idle_seconds"
+    ((touch_seconds > 0)) && touch_figure "$touch_seconds"
+    [[ ${VORMAND_SIM_MEASURE:-0} == 1 ]] && kill -TERM $$
+    return 0
+}
+drive &
+driver=$!
 
 strip_on=false
 last_shot=$SECONDS
@@ -196,6 +222,7 @@ while kill -0 "$lumeno" 2>/dev/null; do
         last_shot=$SECONDS
     fi
     print_leds
+    [[ -e $VORMAND_ROOT/sim/stop ]] && finish
     if [[ -n ${VORMAND_SIM_SECONDS:-} ]] && ((SECONDS - started >= VORMAND_SIM_SECONDS)); then finish; fi
 done
 
@@ -204,5 +231,4 @@ status=0
 wait "$lumeno" || status=$?
 echo "lumeno ended with status $status"
 stop vidaxo "$vidaxo"
-kill -TERM "$agent" "$usb_screen" "$web" 2>/dev/null || true
-wait "$agent" "$usb_screen" "$web" 2>/dev/null || true
+stop_helpers

@@ -1,5 +1,6 @@
-// The agent on the host PC: sends a host-info frame (an untyped "KVM" frame with its CRC-32, carrying the
-// host's details as JSON) to lumeno on 127.0.0.1:65502 once a second, and prints the first answer it gets.
+// The agent on the host PC: sends a host-info frame (a typed "KVM" frame with its CRC-32, carrying the host's
+// CPU, GPU and memory loads as JSON) to lumeno on 127.0.0.1:65502 once a second, and prints the first answer
+// it gets. (lumeno's link keeps the last datagram of each second: one frame a second is what it reads.)
 // Runs until SIGTERM or SIGINT.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -7,10 +8,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hostinfo/crc32.h"
@@ -23,16 +26,23 @@ void put_be32(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-std::vector<uint8_t> host_info_frame(unsigned sequence) {
-    const std::string payload = R"({"hostname":"sim-host","os":"Linux","cpu":)" +
-                                std::to_string(sequence % 100) + R"(,"memory":42,"uptime":)" +
-                                std::to_string(sequence) + "}";
-    std::vector<uint8_t> frame = {'K', 'V', 'M', 0x00};
-    put_be32(frame, static_cast<uint32_t>(payload.size()));
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    put_be32(frame,
+// "KVM", the version byte, the header's numbers (the payload length last), the payload and its CRC-32.
+std::vector<uint8_t> frame(uint8_t version, const std::vector<uint32_t>& header, const std::string& payload) {
+    std::vector<uint8_t> bytes = {'K', 'V', 'M', version};
+    for (uint32_t value : header) put_be32(bytes, value);
+    put_be32(bytes, static_cast<uint32_t>(payload.size()));
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    put_be32(bytes,
              crc32_compute(reinterpret_cast<const uint8_t*>(payload.data()), payload.size(), crc32_iso_hdlc));
-    return frame;
+    return bytes;
+}
+
+// The host's loads in hundredths of a per cent, moving a little every second.
+std::vector<uint8_t> typed_frame(unsigned sequence) {
+    const std::string payload = "{\"cpu_usage\":" + std::to_string(1500 + sequence * 730 % 5000) +
+                                ",\"gpu_usage\":" + std::to_string(3000 + sequence * 310 % 2000) +
+                                ",\"mem_usage\":" + std::to_string(4200 + sequence % 5 * 40) + "}";
+    return frame(0x10, {1}, payload);
 }
 
 }  // namespace
@@ -52,9 +62,13 @@ int main() {
     lumeno.sin_port = htons(65502);
     lumeno.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bool answered = false;
+    // One frame a second whatever the answers: an agent that sent again on each answer would keep
+    // lumeno's link busy without pause.
+    auto next = std::chrono::steady_clock::now();
     for (unsigned sequence = 0; !stopping; ++sequence) {
-        const auto frame = host_info_frame(sequence);
-        (void)sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<const sockaddr*>(&lumeno),
+        next += std::chrono::seconds(1);
+        const auto bytes = typed_frame(sequence);
+        (void)sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&lumeno),
                      sizeof lumeno);
         char answer[16];
         const ssize_t got = recv(fd, answer, sizeof answer, 0);
@@ -62,9 +76,8 @@ int main() {
             std::printf("host agent: lumeno answers \"%.*s\"\n", static_cast<int>(got), answer);
             std::fflush(stdout);
             answered = true;
-        } else if (got < 0 && !stopping) {
-            sleep(1);
         }
+        std::this_thread::sleep_until(next);
     }
     close(fd);
     return 0;

@@ -38,6 +38,7 @@ void framebuffer_opened(int fd) {
     struct stat file {};
     if (fstat(fd, &file) == 0 && file.st_size < static_cast<off_t>(memory_size))
         (void)ftruncate(fd, memory_size);
+    time_ui_loop(fd);
 }
 
 int framebuffer_ioctl(unsigned long request, void* argument) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,21 +33,40 @@ bool is_display(const OpenDevice& bus, int address) {
     return bus.number == display_bus() && address == display_address;
 }
 
+// Replaces the file whole, so a reader never sees half a frame.
+void replace_file(const std::string& target, const std::vector<uint8_t>& bytes) {
+    const std::string partial = target + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) return;
+    }
+    std::error_code ignored;
+    std::filesystem::rename(partial, target, ignored);
+}
+
+// The panel as the user sees it (the display is mounted upside down): one byte a pixel, 0xff lit, into
+// sim/oled for the viewer, and 4x as the PNG VORMAND_SIM_OLED_PNG when it is set.
 void write_picture(const Ssd1306Model& model) {
-    const char* target = std::getenv("VORMAND_SIM_OLED_PNG");
-    if (target == nullptr) return;
-    constexpr int scale = 4;
-    constexpr int width = Ssd1306Model::width * scale;
-    constexpr int height = Ssd1306Model::height * scale;
+    constexpr int width = Ssd1306Model::width;
+    constexpr int height = Ssd1306Model::height;
     std::vector<uint8_t> grey(size_t{width} * height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
-            grey[size_t(y) * width + size_t(x)] =
-                model.lit(Ssd1306Model::width - 1 - x / scale, Ssd1306Model::height - 1 - y / scale) ? 0xff
-                                                                                                     : 0x00;
+            grey[size_t(y) * width + size_t(x)] = model.lit(width - 1 - x, height - 1 - y) ? 0xff : 0x00;
+    }
+    replace_file(sim_file("oled"), grey);
+    const char* target = std::getenv("VORMAND_SIM_OLED_PNG");
+    if (target == nullptr) return;
+    constexpr int scale = 4;
+    std::vector<uint8_t> scaled(size_t{width * scale} * height * scale);
+    for (int y = 0; y < height * scale; ++y) {
+        for (int x = 0; x < width * scale; ++x)
+            scaled[size_t(y) * width * scale + size_t(x)] =
+                grey[size_t(y / scale) * width + size_t(x / scale)];
     }
     const std::string partial = std::string(target) + ".part";
-    if (!write_grey_png(partial, width, height, grey)) return;
+    if (!write_grey_png(partial, width * scale, height * scale, scaled)) return;
     std::error_code ignored;
     std::filesystem::rename(partial, target, ignored);
 }

@@ -38,6 +38,8 @@ int i2c_ioctl(const OpenDevice& device, int fd, unsigned long request, void* arg
 ssize_t i2c_read(const OpenDevice& device, void* buffer, size_t count);
 int framebuffer_ioctl(unsigned long request, void* argument);
 void framebuffer_opened(int fd);
+// Starts timing the UI loop of the process that opened the framebuffer on fd (sim/ui-loop, sim/first-frame).
+void time_ui_loop(int framebuffer_fd);
 int spi_ioctl(unsigned long request, void* argument);
 // The bridge's status file, watched for changes: its read-only opens get a descriptor that signals each.
 bool is_bridge_status(const char* path, int flags);

@@ -202,6 +202,17 @@ TEST_F(KvmOverview, RefreshesOncePerSecondOfTheMonotonicClock) {
     EXPECT_EQ(shown_lines(), (std::vector<std::string>{"IP: --", "mDNS: --", "RES: 1920 x 1080", "FPS: 30"}));
 }
 
+// Idle on an unchanged status, neither the ticks nor the refreshes give LVGL anything to draw.
+TEST_F(KvmOverview, AnUnchangedStatusDrawsNothingAgain) {
+    step();
+    step(1000ms);
+    ASSERT_FALSE(rig.display->flushed().empty());
+    rig.display->clear_flushes();
+    for (int i = 0; i < 23; ++i) step();
+    step(100ms);  // the third refresh, on the same tile
+    EXPECT_TRUE(rig.display->flushed().empty());
+}
+
 TEST_F(KvmOverview, FullCpuLoadDrawsAFullRingInTheDarkColour) {
     {
         std::unique_lock lock(status.lock);

@@ -5,6 +5,7 @@
 #include "lvgl_main/clock/time_text.h"
 #include "lvgl_main/managers/input_manager.h"
 #include "lvgl_main/pictures/builtin_pictures.h"
+#include "lvgl_main/windows/common/unchanged_skipped.h"
 #include "tools/kv_store.h"
 #include "vormand_lvgl_fonts.h"
 
@@ -56,14 +57,6 @@ lv_obj_t* dot_on(lv_obj_t* parent, lv_color_t color) {
     lv_obj_set_style_bg_opa(dot, LV_OPA_COVER, 0);
     lv_obj_set_style_border_width(dot, 0, 0);
     return dot;
-}
-
-void show(lv_obj_t* obj, bool shown) {
-    if (shown) {
-        lv_obj_remove_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    } else {
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    }
 }
 
 BasicStatus copy_of(GuardedBasicStatus& source) {
@@ -166,10 +159,10 @@ void StatusBar::refresh_links() {
         links["hdmi"] = hdmi;
     }
     if (hidden()) return;
-    show(wifi_icon, wifi);
-    show(eth_icon, eth);
-    show(hdmi_icon, hdmi);
-    show(usb_icon, usb);
+    set_shown(wifi_icon, wifi);
+    set_shown(eth_icon, eth);
+    set_shown(hdmi_icon, hdmi);
+    set_shown(usb_icon, usb);
 }
 
 void StatusBar::refresh_time() {
@@ -184,6 +177,6 @@ void StatusBar::refresh_stream_dot() {
     if (hidden()) return;
     const BasicStatus status = copy_of(*status_source);
     const bool streaming = status.fps != 0 && status.resolution != "0x0" && status.resolution != "--";
-    show(green_dot, streaming);
-    show(red_dot, !streaming);
+    set_shown(green_dot, streaming);
+    set_shown(red_dot, !streaming);
 }

@@ -6,6 +6,7 @@
 #include "lvgl_main/managers/input_manager.h"
 #include "lvgl_main/windows/common/builtin_icons.h"
 #include "lvgl_main/windows/common/gauge_tile.h"
+#include "lvgl_main/windows/common/unchanged_skipped.h"
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/common/window_pictures.h"
 #include "lvgl_main/windows/kvm_overview_values.h"
@@ -16,14 +17,6 @@ namespace {
 // Each tile stays for this many refreshes.
 constexpr int32_t refreshes_per_tile = 3;
 constexpr auto refresh_period = std::chrono::seconds(1);
-
-void show(lv_obj_t* obj, bool shown) {
-    if (shown) {
-        lv_obj_remove_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    } else {
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    }
-}
 
 bool hidden(lv_obj_t* obj) {
     return lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN);
@@ -123,8 +116,8 @@ void LvglWindowKvmOverview::bind_group() {
 }
 
 void LvglWindowKvmOverview::resume(const WindowPrevStatus&) {
-    show(content, true);
-    show(root, true);
+    set_shown(content, true);
+    set_shown(root, true);
     bind_group();
     leave = false;
 }
@@ -133,7 +126,7 @@ bool LvglWindowKvmOverview::overlay_due() {
     const std::int64_t last_input = LvglInputManager::instance().last_input_ms();
     for (const auto& overlay : reso.overlays) {
         if (overlay->poll(last_input)) {
-            show(content, false);
+            set_shown(content, false);
             overlay->update();
             return true;
         }
@@ -144,7 +137,7 @@ bool LvglWindowKvmOverview::overlay_due() {
 WindowStatus LvglWindowKvmOverview::tick() {
     if (overlay_due()) return {WindowStatus::stay, ""};
     if (hidden(content)) {
-        show(content, true);
+        set_shown(content, true);
         bind_group();
     }
     LvglInputManager::instance().reset_idle(true);
@@ -164,8 +157,7 @@ WindowStatus LvglWindowKvmOverview::tick() {
 
 void LvglWindowKvmOverview::refresh() {
     lv_obj_t* const tiles[] = {cpu_tile, rx_tile, tx_tile, bitrate_tile};
-    for (lv_obj_t* tile : tiles) show(tile, false);
-    show(tiles[tile_index], true);
+    for (int32_t i = 0; i < 4; ++i) set_shown(tiles[i], i == tile_index);
     if (++tile_refreshes >= refreshes_per_tile) {
         tile_refreshes = 0;
         ++tile_index;
@@ -190,29 +182,19 @@ void LvglWindowKvmOverview::update_tiles(const BasicStatus& status) {
 void LvglWindowKvmOverview::update_lines(const BasicStatus& status) {
     const bool mdns_enabled = reso.mdns->is_enabled();
     const OverviewLines lines = overview_lines(status, mdns_enabled, mdns_enabled ? reso.mdns_name() : "");
-    show(eth_ip_label, false);
-    show(wlan_ip_label, false);
-    show(no_ip_label, false);
-    switch (lines.shown) {
-        case OverviewLines::Address::eth:
-            lv_label_set_text(eth_ip_label, lines.address.c_str());
-            show(eth_ip_label, true);
-            break;
-        case OverviewLines::Address::wlan:
-            lv_label_set_text(wlan_ip_label, lines.address.c_str());
-            show(wlan_ip_label, true);
-            break;
-        case OverviewLines::Address::none:
-            show(no_ip_label, true);
-            break;
-    }
-    lv_label_set_text(mdns_label, lines.mdns.c_str());
-    lv_label_set_text(res_label, lines.resolution.c_str());
-    lv_label_set_text(fps_label, lines.fps.c_str());
+    using Address = OverviewLines::Address;
+    set_shown(eth_ip_label, lines.shown == Address::eth);
+    set_shown(wlan_ip_label, lines.shown == Address::wlan);
+    set_shown(no_ip_label, lines.shown == Address::none);
+    if (lines.shown == Address::eth) set_label_text(eth_ip_label, lines.address.c_str());
+    if (lines.shown == Address::wlan) set_label_text(wlan_ip_label, lines.address.c_str());
+    set_label_text(mdns_label, lines.mdns.c_str());
+    set_label_text(res_label, lines.resolution.c_str());
+    set_label_text(fps_label, lines.fps.c_str());
 }
 
 void LvglWindowKvmOverview::pause() {
-    if (root) show(root, false);
+    if (root) set_shown(root, false);
     bind_encoder_and_keypad(nullptr);
     leave = false;
 }

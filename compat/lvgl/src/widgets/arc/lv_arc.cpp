@@ -258,13 +258,20 @@ lv_obj_t* lv_arc_create(lv_obj_t* parent) {
     return lv::create_obj(&lv_arc_class, parent);
 }
 
+// An unchanged angle redraws nothing.
 void lv_arc_set_start_angle(lv_obj_t* obj, lv_value_precise_t start) {
-    arc_state(obj).indic_start = wrap_once(start);
+    auto& arc = arc_state(obj);
+    start = wrap_once(start);
+    if (start == arc.indic_start) return;
+    arc.indic_start = start;
     lv_obj_invalidate(obj);
 }
 
 void lv_arc_set_end_angle(lv_obj_t* obj, lv_value_precise_t end) {
-    arc_state(obj).indic_end = wrap_once(end);
+    auto& arc = arc_state(obj);
+    end = wrap_once(end);
+    if (end == arc.indic_end) return;
+    arc.indic_end = end;
     lv_obj_invalidate(obj);
 }
 

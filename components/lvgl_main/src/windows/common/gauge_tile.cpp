@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "lvgl_main/windows/common/unchanged_skipped.h"
+
 namespace {
 
 constexpr int32_t tile_height = 126;
@@ -86,6 +88,7 @@ void set_gauge(lv_obj_t* tile, float percent, const std::string& text, lv_color_
     } else {
         lv_arc_set_angles(arc, gauge_top, gauge_top + degrees);
     }
-    lv_obj_set_style_arc_color(arc, colour, LV_PART_INDICATOR);
-    if (lv_obj_t* value = lv_obj_get_child(arc, 0)) lv_label_set_text(value, text.c_str());
+    if (!lv_color_eq(lv_obj_get_style_arc_color(arc, LV_PART_INDICATOR), colour))
+        lv_obj_set_style_arc_color(arc, colour, LV_PART_INDICATOR);
+    if (lv_obj_t* value = lv_obj_get_child(arc, 0)) set_label_text(value, text.c_str());
 }

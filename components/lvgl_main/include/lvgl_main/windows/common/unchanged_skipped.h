@@ -1,0 +1,12 @@
+#pragma once
+
+#include "lvgl.h"
+
+// LVGL redraws an object that is shown, or a label whose text is set, even when nothing differs; a window
+// that sets its values on every refresh would keep the display rendering. These reach LVGL only with a
+// change.
+
+// Shows or hides obj.
+void set_shown(lv_obj_t* obj, bool shown);
+// Sets the label's text.
+void set_label_text(lv_obj_t* label, const char* text);

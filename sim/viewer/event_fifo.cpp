@@ -1,0 +1,37 @@
+#include "event_fifo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+EventFifo::~EventFifo() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool EventFifo::open_for_writing() {
+    if (fd_ >= 0) return true;
+    // Without a reader a FIFO refuses a non-blocking writer (ENXIO): tried again at the next events.
+    fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+bool EventFifo::send(const std::vector<Event>& events) {
+    if (!open_for_writing()) return false;
+    std::vector<input_event> records;
+    for (const Event& event : events) {
+        input_event record{};
+        record.type = event.type;
+        record.code = event.code;
+        record.value = event.value;
+        records.push_back(record);
+    }
+    records.push_back(input_event{});  // EV_SYN, SYN_REPORT
+    const size_t size = records.size() * sizeof(input_event);
+    const ssize_t written = write(fd_, records.data(), size);
+    if (written == static_cast<ssize_t>(size)) return true;
+    // The reader went away (EPIPE; SIGPIPE is ignored) or its FIFO is full: opened afresh next time.
+    close(fd_);
+    fd_ = -1;
+    return false;
+}

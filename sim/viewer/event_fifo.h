@@ -1,0 +1,31 @@
+#pragma once
+
+#include <linux/input.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One of the simulated appliance's event devices, a FIFO that lumeno reads: input events are written to it
+// whole, and nothing is sent (the events are dropped) while no program reads it.
+class EventFifo {
+  public:
+    explicit EventFifo(std::string path) : path_(std::move(path)) {}
+    ~EventFifo();
+    EventFifo(const EventFifo&) = delete;
+    EventFifo& operator=(const EventFifo&) = delete;
+
+    struct Event {
+        uint16_t type;
+        uint16_t code;
+        int32_t value;
+    };
+    // Writes the events followed by a report's end (EV_SYN); false when no program reads the device.
+    bool send(const std::vector<Event>& events);
+
+  private:
+    bool open_for_writing();
+
+    std::string path_;
+    int fd_ = -1;
+};
