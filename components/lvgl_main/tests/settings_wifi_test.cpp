@@ -284,6 +284,13 @@ TEST_F(SettingsWifiPage, Screenshots) {
     ASSERT_TRUE(WifiState::is_in_state<WifiAPModeAP>());
     steps(20);
     rig.write_png("settings_wifi_ap");
+
+    // A client joined: the web card takes the focus and scrolls into view.
+    backend.client = true;
+    next_second();
+    ASSERT_TRUE(WifiState::is_in_state<WifiAPModeWeb>());
+    steps(20);
+    rig.write_png("settings_wifi_web");
 }
 
 }  // namespace
