@@ -267,6 +267,8 @@ TEST_F(SettingsWifiPage, Screenshots) {
         status.status.wlan_ip = "192.168.1.23";
     }
     open(true);
+    steps(5);
+    rig.write_png("settings_wifi_nav");
     open_page();
     next_second();
     ASSERT_TRUE(WifiState::is_in_state<WifiConnected>());
