@@ -246,6 +246,24 @@ TEST_F(SettingsWifiPage, TheNavButtonShowsWhetherTheStationHasAnAddress) {
     EXPECT_EQ(entry->state, 0);
 }
 
+TEST_F(SettingsWifiPage, AWindowThatGoesTakesItsWidgetsAwayFromTheMachine) {
+    open(false);
+    open_page();
+    next_second();
+    ASSERT_TRUE(WifiState::is_in_state<WifiDisconnected>());
+    window.reset();
+    EXPECT_FALSE(WifiState::wifi_fsm_started);
+    EXPECT_EQ(WifiState::current_state_ptr, nullptr);
+    EXPECT_EQ(WifiState::wifi_ui.ip_card, nullptr);
+
+    // The next window's page starts the machine afresh on its own widgets.
+    open(false);
+    open_page();
+    next_second();
+    EXPECT_TRUE(WifiState::is_in_state<WifiDisconnected>());
+    EXPECT_EQ(WifiState::wifi_ui.ip_card, widgets()[7]);
+}
+
 TEST_F(SettingsWifiPage, NoCredentialReachesTheLog) {
     open(false);
     open_page();
