@@ -169,6 +169,25 @@ TEST_F(UserPage, WithoutTheScriptTheMessageShowsAndDrawingGoesOn) {
     EXPECT_TRUE(window->nav_list_shown());
 }
 
+TEST_F(UserPage, LeavingTheWindowWithThePageOpenGivesTheScreenBack) {
+    fake_python("exec sleep 30");
+    put_script();
+    open();
+    open_user();
+    steps(3);
+    const auto args = python_args();
+    ASSERT_EQ(args.size(), 3U);
+    window->pause();
+    EXPECT_FALSE(resume_display_flush());
+    errno = 0;
+    EXPECT_EQ(kill(std::stoi(args[0]), 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    window->resume({});
+    EXPECT_TRUE(window->nav_list_shown());
+    steps(4);
+    EXPECT_TRUE(window->nav_list_shown());
+}
+
 TEST_F(UserPage, AChildStillRunningIsKilledWhenTheWindowGoes) {
     fake_python("exec sleep 30");
     put_script();
