@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lvgl_main/i18n/i18n.h"
 #include "lvgl_main/windows/settings/lvgl_window_settings.h"
 #include "tools/kv_store.h"
 #include "window_rig.h"
@@ -51,6 +52,8 @@ class SettingsWindow : public ::testing::Test {
     void SetUp() override {
         KVStore::instance().reset();
         KVStore::instance().set_bool("need_exit", false);
+        logger->get_logger()->set_level(spdlog::level::debug);
+        i18n_init(language_packs);
         std::unique_lock lock(status.lock);
         status.status.server_type = "Vormand";
         status.status.has_eth_ip = true;

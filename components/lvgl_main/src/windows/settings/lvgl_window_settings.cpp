@@ -194,6 +194,7 @@ void LvglWindowSettings::build_nav_group() {
     lv_group_set_edge_cb(group, on_nav_edge);
 
     first_nav = wifi_present && wifi_nav ? wifi_nav : eth_nav;
+    if (!first_nav && lv_group_get_obj_count(group) > 0) first_nav = lv_group_get_obj_by_index(group, 0);
     if (first_nav) lv_group_focus_obj(first_nav);
     current_nav = first_nav;
 }
@@ -261,7 +262,6 @@ void LvglWindowSettings::destroy() {
     if (!root) return;
     user_stop();
     lv_obj_delete(root);
-    root = nullptr;
     if (status_bar) status_bar->reset();
     for (auto& [nav, page] : page_map) {
         for (auto& view : page.views) {
@@ -269,8 +269,14 @@ void LvglWindowSettings::destroy() {
         }
     }
     page_map.clear();
+    page_bubblers.clear();
     lv_group_delete(group);
     group = nullptr;
+    for (lv_obj_t** obj : {&root, &content, &nav_list, &nav_row, &page_area, &first_nav, &last_nav,
+                           &current_nav, &wifi_nav, &eth_nav, &usb_nav, &hdmi_nav, &ssh_nav, &mdns_nav,
+                           &ts_nav, &al_nav, &panel_nav, &help_nav, &user_nav}) {
+        *obj = nullptr;
+    }
 }
 
 WindowPreview LvglWindowSettings::preview() {
@@ -307,11 +313,7 @@ Result<std::vector<std::string>, std::string> LvglWindowSettings::sps_poll_all()
         {"ssh", &LvglWindowSettings::ssh_sps_poll},   {"mdns", &LvglWindowSettings::mdns_sps_poll},
         {"ts", &LvglWindowSettings::ts_sps_poll},
     };
-    std::vector<std::string> answered;
-    for (const auto& entry : polls) {
-        if ((this->*entry.handler)()) answered.emplace_back(entry.name);
-    }
-    return answered;
+    return run_table(polls);
 }
 
 Result<std::vector<std::string>, std::string> LvglWindowSettings::sps_update_all() {
@@ -323,8 +325,12 @@ Result<std::vector<std::string>, std::string> LvglWindowSettings::sps_update_all
         {"panel", &LvglWindowSettings::panel_sps_update}, {"help", &LvglWindowSettings::help_sps_update},
         {"user", &LvglWindowSettings::user_sps_update},
     };
+    return run_table(updates);
+}
+
+std::vector<std::string> LvglWindowSettings::run_table(std::span<const TableEntry> table) {
     std::vector<std::string> answered;
-    for (const auto& entry : updates) {
+    for (const auto& entry : table) {
         if ((this->*entry.handler)()) answered.emplace_back(entry.name);
     }
     return answered;
@@ -350,7 +356,10 @@ lv_obj_t* LvglWindowSettings::nav_button(std::string_view entry) const {
 }
 
 SettingsPage* LvglWindowSettings::page(std::string_view entry) {
-    lv_obj_t* nav = nav_button(entry);
+    return page_of(nav_button(entry));
+}
+
+SettingsPage* LvglWindowSettings::page_of(lv_obj_t* nav) {
     const auto found = nav ? page_map.find(nav) : page_map.end();
     return found == page_map.end() ? nullptr : &found->second;
 }

@@ -31,11 +31,7 @@ bool back_arrow(int32_t x, int32_t y) {
 }
 
 lv_obj_t* create_card(lv_obj_t* row) {
-    lv_obj_t* card = lv_obj_create(row);
-    lv_obj_remove_style_all(card);
-    lv_obj_set_style_bg_color(card, lv_color_black(), 0);
-    lv_obj_set_style_bg_opa(card, LV_OPA_COVER, 0);
-    lv_obj_set_size(card, LV_SIZE_CONTENT, lv_pct(100));
+    lv_obj_t* card = create_black_panel(row, LV_SIZE_CONTENT, lv_pct(100));
     lv_obj_set_style_radius(card, 33, 0);
     lv_obj_set_style_border_width(card, 4, 0);
     lv_obj_set_style_border_color(card, lv_color_white(), 0);
@@ -71,14 +67,15 @@ void on_back_deleted(lv_event_t* e) {
     delete static_cast<SettingsBackButton*>(lv_event_get_user_data(e));
 }
 
-void on_card_clicked(lv_event_t* e) {
-    auto* sw = static_cast<lv_obj_t*>(lv_event_get_user_data(e));
-    if (lv_obj_has_state(sw, LV_STATE_CHECKED)) {
-        lv_obj_remove_state(sw, LV_STATE_CHECKED);
-    } else {
-        lv_obj_add_state(sw, LV_STATE_CHECKED);
-    }
-    lv_obj_send_event(sw, LV_EVENT_VALUE_CHANGED, nullptr);
+// What a switch card's click needs: the window (a click that ends a long press does nothing) and the
+// switch; it goes with the card.
+struct CardSwitch {
+    LvglWindowSettings* window;
+    lv_obj_t* sw;
+};
+
+void on_card_deleted(lv_event_t* e) {
+    delete static_cast<CardSwitch*>(lv_event_get_user_data(e));
 }
 
 // A member deleted before the timer fired takes the timer with it.
@@ -165,11 +162,7 @@ lv_obj_t* SettingsPageScheme::nav_button(const SettingsNavLook& look, lv_event_c
 }
 
 lv_obj_t* SettingsPageScheme::page_container() {
-    lv_obj_t* page = lv_obj_create(window_.page_area);
-    lv_obj_remove_style_all(page);
-    lv_obj_set_size(page, lv_pct(100), lv_pct(100));
-    lv_obj_set_style_bg_color(page, lv_color_black(), 0);
-    lv_obj_set_style_bg_opa(page, LV_OPA_COVER, 0);
+    lv_obj_t* page = create_black_panel(window_.page_area, lv_pct(100), lv_pct(100));
     lv_obj_center(page);
     lv_obj_remove_flag(page, LV_OBJ_FLAG_SCROLLABLE);
     lv_obj_add_flag(page, LV_OBJ_FLAG_HIDDEN);
@@ -225,11 +218,7 @@ lv_obj_t* SettingsPageScheme::title(lv_obj_t* page, const char* text) {
 }
 
 lv_obj_t* SettingsPageScheme::card_row(lv_obj_t* page) {
-    lv_obj_t* row = lv_obj_create(page);
-    lv_obj_remove_style_all(row);
-    lv_obj_set_style_bg_color(row, lv_color_black(), 0);
-    lv_obj_set_style_bg_opa(row, LV_OPA_COVER, 0);
-    lv_obj_set_size(row, lv_pct(100), 130);
+    lv_obj_t* row = create_black_panel(page, lv_pct(100), 130);
     lv_obj_align(row, LV_ALIGN_BOTTOM_MID, 0, 0);
     lv_obj_set_style_pad_row(row, 16, 0);
     lv_obj_set_style_pad_column(row, 16, 0);
@@ -296,7 +285,9 @@ SettingsSwitchCard SettingsPageScheme::switch_card(lv_obj_t* row, const char* su
     spacer(entry.card, 26, 1, entry.sw, false);
     spacer(entry.card, 26, 1, entry.sw, true);
 
-    lv_obj_add_event_cb(entry.card, on_card_clicked, LV_EVENT_CLICKED, entry.sw);
+    auto* toggle = new CardSwitch{&window_, entry.sw};
+    lv_obj_add_event_cb(entry.card, on_switch_card_clicked, LV_EVENT_CLICKED, toggle);
+    lv_obj_add_event_cb(entry.card, on_card_deleted, LV_EVENT_DELETE, toggle);
     if (changed) lv_obj_add_event_cb(entry.sw, changed, LV_EVENT_VALUE_CHANGED, user_data);
     window_.bubbler->add(entry.card);
     window_.bubbler->add(entry.sw);
@@ -346,7 +337,7 @@ void SettingsPageScheme::open_clicked(lv_event_t* e) {
 }
 
 bool SettingsPageScheme::open_page(LvglWindowSettings& window, lv_obj_t* nav) {
-    if (window.leave) return false;
+    if (leaving(window)) return false;
     const auto entry = window.page_map.find(nav);
     if (entry == window.page_map.end() || entry->second.views.empty()) return false;
     const SettingsPageView& view = entry->second.views.front();
@@ -362,6 +353,21 @@ void SettingsPageScheme::leave_page(LvglWindowSettings& window, lv_obj_t* page) 
     lv_obj_add_flag(window.page_area, LV_OBJ_FLAG_HIDDEN);
     lv_obj_remove_flag(window.nav_list, LV_OBJ_FLAG_HIDDEN);
     bind_encoder_and_keypad(window.group);
+}
+
+bool SettingsPageScheme::leaving(const LvglWindowSettings& window) {
+    return window.leave;
+}
+
+void SettingsPageScheme::on_switch_card_clicked(lv_event_t* e) {
+    const auto* toggle = static_cast<const CardSwitch*>(lv_event_get_user_data(e));
+    if (leaving(*toggle->window)) return;
+    if (lv_obj_has_state(toggle->sw, LV_STATE_CHECKED)) {
+        lv_obj_remove_state(toggle->sw, LV_STATE_CHECKED);
+    } else {
+        lv_obj_add_state(toggle->sw, LV_STATE_CHECKED);
+    }
+    lv_obj_send_event(toggle->sw, LV_EVENT_VALUE_CHANGED, nullptr);
 }
 
 void SettingsPageScheme::on_back_clicked(lv_event_t* e) {

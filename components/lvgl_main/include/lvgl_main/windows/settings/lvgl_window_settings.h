@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -123,10 +124,11 @@ class LvglWindowSettings : public IWindow {
     Result<std::vector<std::string>, std::string> sps_update_all();
 
     // What the pages' tests look at: an entry's nav button (null for "ts", an unknown name or before
-    // create), its page-map record (null when not entered), the nav buttons' group, the nav button
-    // the selection is on, and which of the nav list and the page area is shown.
+    // create), its page-map record or that of a nav button (null when not entered), the nav buttons'
+    // group, the nav button the selection is on, and which of the nav list and the page area is shown.
     lv_obj_t* nav_button(std::string_view entry) const;
     SettingsPage* page(std::string_view entry);
+    SettingsPage* page_of(lv_obj_t* nav);
     lv_group_t* nav_group() const { return group; }
     lv_obj_t* selected_nav() const { return current_nav; }
     bool nav_list_shown() const;
@@ -186,6 +188,8 @@ class LvglWindowSettings : public IWindow {
     static void on_long_press(lv_event_t* e);
     static void on_nav_focus(lv_group_t* g);
     static void on_nav_edge(lv_group_t* g, bool forward);
+    // Runs each handler of the table in order; the names of those that answered true.
+    std::vector<std::string> run_table(std::span<const TableEntry> table);
     void wait_for_first_status();
     void build_nav_group();
     // The first view of an entry whose page container is shown, after keeping the window awake; null

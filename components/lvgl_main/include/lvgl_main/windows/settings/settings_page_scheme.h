@@ -68,10 +68,11 @@ class SettingsPageScheme {
     // A white-bordered card with a subtitle at the top-left and a value label at the bottom-right.
     SettingsInfoCard info_card(lv_obj_t* row, const char* subtitle);
     // A clickable card with a subtitle and a switch: a click on the card toggles the switch and sends it
-    // VALUE_CHANGED, on which changed runs with user_data.
+    // VALUE_CHANGED, on which changed runs with user_data; a touch on the switch toggles it by itself.
     SettingsSwitchCard switch_card(lv_obj_t* row, const char* subtitle, lv_event_cb_t changed,
                                    void* user_data);
-    // A clickable card with a 40 x 40 icon; its CLICKED runs clicked with user_data.
+    // A clickable card with a 40 x 40 icon; its CLICKED runs clicked with user_data (which checks
+    // leaving() before it acts).
     SettingsActionCard action_card(lv_obj_t* row, const lv_image_dsc_t* icon, lv_event_cb_t clicked,
                                    void* user_data);
     // The page's group: the members in order (the back button first), wrap-around, focus moved on past
@@ -83,6 +84,9 @@ class SettingsPageScheme {
     // The entry of a button-only page (no view).
     void enter_button_only(lv_obj_t* nav);
 
+    // True from a long press that leaves the window until the window is shown again. LVGL clicks the
+    // object under a long press when it is released, and that click must not act.
+    static bool leaving(const LvglWindowSettings& window);
     // The default nav CLICKED: opens the page.
     static void open_clicked(lv_event_t* e);
     // Opens the page of nav: hides the nav list, shows the page area and the container, gives the page's
@@ -111,6 +115,7 @@ class SettingsPageScheme {
 
   private:
     static void on_back_clicked(lv_event_t* e);
+    static void on_switch_card_clicked(lv_event_t* e);
 
     LvglWindowSettings& window_;
     std::shared_ptr<LvEventBubbler> nav_bubbler_;

@@ -112,6 +112,7 @@ bool LvglWindowSettings::help_sps_update() {
 // click while it shows 0 starts it again.
 void LvglWindowSettings::on_reset_clicked(lv_event_t* e) {
     auto* self = static_cast<LvglWindowSettings*>(lv_event_get_user_data(e));
+    if (self->leave) return;
     const auto& widgets = self->page_map[self->help_nav].views.front().widgets;
     lv_obj_add_flag(widgets[3], LV_OBJ_FLAG_HIDDEN);
     lv_obj_remove_flag(widgets[4], LV_OBJ_FLAG_HIDDEN);
