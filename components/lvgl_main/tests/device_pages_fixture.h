@@ -83,6 +83,11 @@ format = "12h"
     }
     static std::string text(lv_obj_t* label) { return lv_label_get_text(label); }
     static bool is(lv_obj_t* obj, const lv_obj_class_t& kind) { return lv_obj_check_type(obj, &kind); }
+    // Moves a slider as a drag does: the new value, then VALUE_CHANGED.
+    static void slide_to(lv_obj_t* slider, int32_t value) {
+        lv_slider_set_value(slider, value, LV_ANIM_OFF);
+        lv_obj_send_event(slider, LV_EVENT_VALUE_CHANGED, nullptr);
+    }
     // A touch on obj, scrolled into view first (the card row scrolls sideways).
     void touch_shown(lv_obj_t* obj) {
         lv_obj_scroll_to_view_recursive(obj, LV_ANIM_OFF);

@@ -153,10 +153,6 @@ TEST_F(AmbilightPage, BrightnessButtonsAndSliderStayWithinTheLevels) {
     build();
     ASSERT_EQ(lv_slider_get_value(slider()), 12);
     open_page("al");
-    auto slide_to = [this](int32_t value) {
-        lv_slider_set_value(slider(), value, LV_ANIM_OFF);
-        lv_obj_send_event(slider(), LV_EVENT_VALUE_CHANGED, nullptr);
-    };
     const struct {
         const char* what;
         std::function<void()> act;
@@ -165,11 +161,11 @@ TEST_F(AmbilightPage, BrightnessButtonsAndSliderStayWithinTheLevels) {
         {"minus at 12", [&] { key_click_on(brightness_minus()); }, 8},
         {"minus at 8", [&] { touch_shown(brightness_minus()); }, 8},
         {"plus at 8", [&] { key_click_on(brightness_plus()); }, 18},
-        {"slider to 85", [&] { slide_to(85); }, 85},
+        {"slider to 85", [&] { slide_to(slider(), 85); }, 85},
         {"plus at 85", [&] { key_click_on(brightness_plus()); }, 92},
         {"plus at 92", [&] { touch_shown(brightness_plus()); }, 92},
-        {"slider to 49", [&] { slide_to(49); }, 49},
-        {"slider to 5", [&] { slide_to(5); }, 8},
+        {"slider to 49", [&] { slide_to(slider(), 49); }, 49},
+        {"slider to 5", [&] { slide_to(slider(), 5); }, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -136,26 +136,11 @@ TEST_F(PanelPage, StepButtonsAndSliderStayWithinItsRange) {
         {"minus", [&] { key_click_on(minus()); }, 8},
         {"minus at 8", [&] { key_click_on(minus()); }, 8},
         {"plus", [&] { key_click_on(plus()); }, 18},
-        {"slider to 88",
-         [&] {
-             lv_slider_set_value(slider(), 88, LV_ANIM_OFF);
-             lv_obj_send_event(slider(), LV_EVENT_VALUE_CHANGED, nullptr);
-         },
-         88},
+        {"slider to 88", [&] { slide_to(slider(), 88); }, 88},
         {"plus at 88", [&] { touch_shown(plus()); }, 92},
         {"plus at 92", [&] { key_click_on(plus()); }, 92},
-        {"slider to 50",
-         [&] {
-             lv_slider_set_value(slider(), 50, LV_ANIM_OFF);
-             lv_obj_send_event(slider(), LV_EVENT_VALUE_CHANGED, nullptr);
-         },
-         50},
-        {"slider below the range",
-         [&] {
-             lv_slider_set_value(slider(), 3, LV_ANIM_OFF);
-             lv_obj_send_event(slider(), LV_EVENT_VALUE_CHANGED, nullptr);
-         },
-         8},
+        {"slider to 50", [&] { slide_to(slider(), 50); }, 50},
+        {"slider below the range", [&] { slide_to(slider(), 3); }, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -81,10 +81,9 @@ void focus_member(lv_obj_t* member) {
 
 }  // namespace
 
-// The Panel page's part of the window: the brightness last set and whether the backlight was missing
-// when last asked for, so that a missing device is logged once and not at every slider step.
+// The Panel page's part of the window: whether the backlight was missing when last asked for, so that a
+// missing device is logged once and not at every slider step.
 struct PanelPageState {
-    int32_t brightness = slider_highest;
     bool backlight_missing = false;
 
     static std::vector<lv_obj_t*>& widgets(LvglWindowSettings& window) {
@@ -105,7 +104,6 @@ void PanelPageState::set_brightness(LvglWindowSettings& window, lv_obj_t* slider
     PanelPageState& state = *window.panel_page;
     const int32_t v = std::clamp(value, slider_lowest, slider_highest);
     lv_slider_set_value(slider, v, LV_ANIM_OFF);
-    state.brightness = v;
     try {
         KernelPWMBacklightController::instance().set_brightness(static_cast<float>(backlight_level(v)));
         state.backlight_missing = false;
