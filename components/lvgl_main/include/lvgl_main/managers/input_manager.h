@@ -80,7 +80,7 @@ class LvglInputManager : public ILogger {
     std::int32_t touch_y_ = 0;
     bool touch_pressed_ = false;
     bool key_pressed_ = false;
-    std::shared_ptr<ILogger> logger_;
+    DefaultLogger2 logger_{"LvglInputManager"};
     std::atomic<bool> input_enabled_ = true;
     tools::MonotonicClock clock_ = tools::steady_clock();
 };
