@@ -233,6 +233,28 @@ TEST_F(AmbilightPage, SwitchOnShowsTheBrightnessAndTheFocusSkipsTheHiddenCounts)
     EXPECT_TRUE(hidden(w[11]));
 }
 
+// The long press travels from the buttons to the window; the click LVGL sends on its release does nothing.
+TEST_F(AmbilightPage, LongPressOnAButtonLeavesTheWindowAndChangesNothing) {
+    KVStore::instance().set("led_strip_hor_num", "5");
+    const struct {
+        const char* what;
+        bool strip_on;
+        std::size_t button;
+    } cases[] = {{"count plus", false, 8}, {"brightness plus", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KVStore::instance().set_bool("led_strip_on", c.strip_on);
+        build();
+        open_page("al");
+        const int level = lv_slider_get_value(slider());
+        lv_group_focus_obj(c.button ? widgets("al")[c.button] : brightness_plus());
+        rig.key_long_press();
+        EXPECT_EQ(step(), WindowStatus::leave);
+        EXPECT_EQ(stored("led_strip_hor_num"), "5");
+        EXPECT_EQ(lv_slider_get_value(slider()), level);
+    }
+}
+
 TEST_F(AmbilightPage, RefreshFollowsTheStoreEveryTick) {
     build();
     open_page("al");

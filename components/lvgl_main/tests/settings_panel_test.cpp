@@ -152,6 +152,17 @@ TEST_F(PanelPage, StepButtonsAndSliderStayWithinItsRange) {
     rig.write_png("settings_panel_brightness");
 }
 
+TEST_F(PanelPage, LongPressOnAStepButtonLeavesTheWindowAndKeepsTheBrightness) {
+    fresh_store({{"backlight_value", "50"}});
+    open();
+    open_page("panel");
+    lv_group_focus_obj(plus());
+    rig.key_long_press();
+    EXPECT_EQ(step(), WindowStatus::leave);
+    EXPECT_EQ(lv_slider_get_value(slider()), 50);
+    EXPECT_EQ(saved<int>("backlight.value"), 50);
+}
+
 TEST_F(PanelPage, IdleSwitchesExcludeEachOther) {
     open();
     open_page("panel");
