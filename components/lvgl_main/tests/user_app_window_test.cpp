@@ -327,6 +327,23 @@ TEST_F(UserAppWindow, AFailedDownloadShowsFailedAndTheDetailPageComesBackIdle) {
     EXPECT_FALSE(lv_obj_has_state(install, LV_STATE_DISABLED));
 }
 
+TEST_F(UserAppWindow, AnInstallTheCatalogueNoLongerListsShowsFailedInsteadOfStayingBusy) {
+    offer(R"(apps = [{ folder = "snake", files = ["snake/main.py"] }])");
+    repository.put("apps/snake/main.py", "print('snake')\n");
+    open();
+    open_hub();
+    click(hub_tile("snake"));
+    // A refresh that fails meanwhile (the hub shows the tiles of the one before) empties the catalogue.
+    repository.fail_next("scripts/apps.toml", 10);
+    UserAppManager::instance().refresh(5);
+    ASSERT_FALSE(UserAppManager::instance().available());
+    lv_obj_t* install = action("Install");
+    click(install);
+    ASSERT_TRUE(tick_until([&] { return shown_icon(install) == user_app_icons::failed(); }));
+    EXPECT_TRUE(visible(detail_back()));
+    EXPECT_FALSE(fs::exists(apps_dir() / "snake"));
+}
+
 TEST_F(UserAppWindow, UpdateReplacesTheRealFolderOnlyOnceTheNewAppIsThere) {
     make_app("weatherstation", "[application]\nversion = \"1.0\"\n");
     test_support::write_file(apps_dir() / "weatherstation" / "settings.json", "{}");

@@ -322,8 +322,14 @@ void LvglWindowUserAPP::set_look(ActionButton& action, Look look) {
 }
 
 void LvglWindowUserAPP::apply_install_status() {
+    // Read before the status: a result the job left is written before it ends.
+    const bool ended = download_ended && download_ended->load();
     const int status = UserAppManager::instance().take_install_status();
-    if (status != UserAppManager::install_failed && status != UserAppManager::install_done) return;
+    if (status != UserAppManager::install_failed && status != UserAppManager::install_done) {
+        if (!ended) return;
+        logger->get_logger()->warn("install of {} did not start", hub_app);
+    }
+    download_ended.reset();
     const Look look = status == UserAppManager::install_done ? Look::done : Look::failed;
     for (ActionButton* action : {&install_btn, &update_btn, &delete_btn}) set_look(*action, look);
     if (look == Look::done) {
@@ -359,7 +365,8 @@ void LvglWindowUserAPP::start_download(const std::string& folder, bool update) {
         update && installed ? fs::path(installed->path) : fs::path(tools::fixed_path(apps_root)) / folder;
     const long timeout = static_cast<long>(refresh_timeout.count());
     std::shared_ptr<ILogger> log = logger;
-    asio::post(*worker_pool(), [folder, staging, target, timeout, update, log] {
+    download_ended = std::make_shared<std::atomic<bool>>(false);
+    asio::post(*worker_pool(), [folder, staging, target, timeout, update, log, ended = download_ended] {
         UserAppManager::instance().install(folder, staging.string(), timeout, [&] {
             const fs::path staged = staging / folder;
             const std::error_code error =
@@ -368,6 +375,7 @@ void LvglWindowUserAPP::start_download(const std::string& folder, bool update) {
                 log->get_logger()->warn("put {} in place failed: {}", target.string(), error.message());
             return !error;
         });
+        *ended = true;
     });
 }
 

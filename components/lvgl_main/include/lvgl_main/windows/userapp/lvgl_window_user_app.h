@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -168,6 +169,9 @@ class LvglWindowUserAPP : public IWindow {
     std::unordered_map<std::string, HubTile> hub_tiles;
     std::string selected_app;
     std::string hub_app;
+    // Set by the posted install or update once it has returned; a job that ended without leaving a
+    // result (the catalogue no longer lists the app) must not keep the busy look for ever.
+    std::shared_ptr<std::atomic<bool>> download_ended;
     lv_obj_t* list_anchor = nullptr;
     lv_obj_t* hub_anchor = nullptr;
     bool hub_back_focused = false;
