@@ -224,6 +224,30 @@ TEST_F(SettingsWifiPage, TheMachineRunsOnlyWhileThePageIsShownAndOncePerSecond) 
     EXPECT_EQ(backend.calls, std::vector<std::string>{});
 }
 
+TEST_F(SettingsWifiPage, LeavingTheWindowWithTheAccessPointPageOpenStopsTheAccessPoint) {
+    open(false);
+    open_page();
+    next_second();
+    lv_obj_add_state(widgets()[4], LV_STATE_CHECKED);
+    next_second();
+    ASSERT_TRUE(WifiState::is_in_state<WifiAPModeAP>());
+    (void)backend.run_jobs();
+    backend.calls.clear();
+    // A long press leaves the window; its next resume closes the page without its back button.
+    window->pause();
+    EXPECT_TRUE(WifiState::is_in_state<WifiDef>());
+    EXPECT_EQ(backend.run_jobs(), std::vector<std::string>{"ap_stop"});
+    EXPECT_FALSE(fs::exists(test_support::in_root("/tmp/wifi_config")));
+    window->resume({});
+    EXPECT_TRUE(window->nav_list_shown());
+
+    // With the page closed, leaving the window tells the machine nothing.
+    backend.calls.clear();
+    window->pause();
+    EXPECT_TRUE(WifiState::is_in_state<WifiDef>());
+    EXPECT_EQ(backend.run_jobs(), std::vector<std::string>{});
+}
+
 TEST_F(SettingsWifiPage, TheNavButtonShowsWhetherTheStationHasAnAddress) {
     open(false);
     SettingsPage* entry = window->page("wifi");

@@ -14,6 +14,7 @@
 #include "lvgl_main/windows/common/row_scrolling.h"
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/common/window_pictures.h"
+#include "lvgl_main/windows/settings/wifi/wifi_state.h"
 #include "tools/kv_store.h"
 #include "vormand_lvgl_fonts.h"
 
@@ -255,7 +256,10 @@ WindowStatus LvglWindowSettings::tick() {
 
 void LvglWindowSettings::pause() {
     // A window left with the User page open would otherwise keep the screen frozen.
-    if (root && user_page_shown()) user_leave();
+    if (root && page_shown(user_nav)) user_leave();
+    // Left with the Wi-Fi page open, the page's run ends as through its back button, so an access point
+    // started for set-up does not run on unseen while the next resume closes the page.
+    if (root && page_shown(wifi_nav)) WifiState::page_exit();
     bind_encoder_and_keypad(nullptr);
     if (root) lv_obj_add_flag(root, LV_OBJ_FLAG_HIDDEN);
 }
@@ -384,6 +388,12 @@ SettingsPageView* LvglWindowSettings::shown_view(lv_obj_t* nav) {
     if (!view.page || lv_obj_has_flag(view.page, LV_OBJ_FLAG_HIDDEN)) return nullptr;
     LvglInputManager::instance().reset_idle(false);
     return &view;
+}
+
+bool LvglWindowSettings::page_shown(lv_obj_t* nav) const {
+    const auto found = page_map.find(nav);
+    return found != page_map.end() && !found->second.views.empty() &&
+           !lv_obj_has_flag(found->second.views.front().page, LV_OBJ_FLAG_HIDDEN);
 }
 
 bool LvglWindowSettings::second_passed(SecondGate& gate) {

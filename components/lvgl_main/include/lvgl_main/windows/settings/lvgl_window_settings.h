@@ -195,6 +195,8 @@ class LvglWindowSettings : public IWindow {
     // The first view of an entry whose page container is shown, after keeping the window awake; null
     // when the page is hidden or has no view (the refresh handlers' visible check).
     SettingsPageView* shown_view(lv_obj_t* nav);
+    // The page of this nav button is open; nothing else is touched.
+    bool page_shown(lv_obj_t* nav) const;
     // The gate's due() on the window's clock.
     bool second_passed(SecondGate& gate);
 
@@ -215,7 +217,6 @@ class LvglWindowSettings : public IWindow {
     void user_stop();
     // Closes the page: the nav list back, drawing resumed, the script stopped.
     void user_leave();
-    bool user_page_shown() const;
 
     std::shared_ptr<ILogger> logger;
     std::shared_ptr<StatusBar> status_bar;
