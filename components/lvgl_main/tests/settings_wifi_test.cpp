@@ -44,6 +44,17 @@ class SettingsWifiPage : public SettingsWindow {
         click(nav());
         steps(2);
     }
+    // The page open with no station address, then switched on with no network to rejoin: the access
+    // point's cards, its start jobs run.
+    void open_access_point_page() {
+        open(false);
+        open_page();
+        next_second();
+        lv_obj_add_state(widgets()[4], LV_STATE_CHECKED);
+        next_second();
+        ASSERT_TRUE(WifiState::is_in_state<WifiAPModeAP>());
+        (void)backend.run_jobs();
+    }
     // The clock a second on, then a window tick.
     void next_second() {
         rig.step(1000ms);
@@ -225,13 +236,7 @@ TEST_F(SettingsWifiPage, TheMachineRunsOnlyWhileThePageIsShownAndOncePerSecond) 
 }
 
 TEST_F(SettingsWifiPage, LeavingTheWindowWithTheAccessPointPageOpenStopsTheAccessPoint) {
-    open(false);
-    open_page();
-    next_second();
-    lv_obj_add_state(widgets()[4], LV_STATE_CHECKED);
-    next_second();
-    ASSERT_TRUE(WifiState::is_in_state<WifiAPModeAP>());
-    (void)backend.run_jobs();
+    ASSERT_NO_FATAL_FAILURE(open_access_point_page());
     backend.calls.clear();
     // A long press leaves the window; its next resume closes the page without its back button.
     window->pause();
@@ -289,13 +294,7 @@ TEST_F(SettingsWifiPage, AWindowThatGoesTakesItsWidgetsAwayFromTheMachine) {
 }
 
 TEST_F(SettingsWifiPage, NoCredentialReachesTheLog) {
-    open(false);
-    open_page();
-    next_second();
-    lv_obj_add_state(widgets()[4], LV_STATE_CHECKED);
-    next_second();
-    ASSERT_TRUE(WifiState::is_in_state<WifiAPModeAP>());
-    (void)backend.run_jobs();
+    ASSERT_NO_FATAL_FAILURE(open_access_point_page());
     click(widgets()[6]);
     const std::string log = logger->text();
     EXPECT_EQ(log.find(ssid()), std::string::npos) << log;
