@@ -209,6 +209,9 @@ void LvglWindowSettings::resume(const WindowPrevStatus&) {
     }
     lv_obj_add_flag(page_area, LV_OBJ_FLAG_HIDDEN);
     lv_obj_remove_flag(nav_list, LV_OBJ_FLAG_HIDDEN);
+    // Closing the Help page this way re-arms its reset as its back button does, so that clicks made
+    // before the window was left never count towards a factory reset.
+    help_rearm();
     // The selection and the key follow the same button from here on.
     if (first_nav) lv_group_focus_obj(first_nav);
     current_nav = first_nav;
