@@ -31,11 +31,15 @@ class SchemePage : public SettingsWindow {
         steps(2);
     }
 
-    void touch_down_on(lv_obj_t* obj) {
+    // A touch held on obj until it leaves the window, which is then paused; the finger is still down.
+    void leave_by_touch_long_press(lv_obj_t* obj) {
         lv_obj_update_layout(obj);
         lv_area_t area;
         lv_obj_get_coords(obj, &area);
         rig.touch_down((area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2);
+        rig.steps(25);
+        EXPECT_EQ(window->tick().code, WindowStatus::leave);
+        window->pause();
     }
 
     void open_test_page() {
@@ -176,13 +180,9 @@ TEST_F(SchemePage, ALongPressOnACardLeavesTheWindowWithoutToggling) {
     EXPECT_FALSE(has(toggle.sw, LV_STATE_CHECKED));
 }
 
-// A touch long press leaves the window; the window is paused and the finger lifted after that.
 TEST_F(SchemePage, TheReleaseOfATouchLongPressOnTheSwitchTogglesNothing) {
     open_test_page();
-    touch_down_on(toggle.sw);
-    rig.steps(25);
-    EXPECT_EQ(window->tick().code, WindowStatus::leave);
-    window->pause();
+    leave_by_touch_long_press(toggle.sw);
     rig.touch_up();
     rig.step();
     EXPECT_EQ(changes, 0);
@@ -191,10 +191,7 @@ TEST_F(SchemePage, TheReleaseOfATouchLongPressOnTheSwitchTogglesNothing) {
 
 TEST_F(SchemePage, TheReleaseOfATouchLongPressOnTheBackButtonLeavesTheInputToTheNextWindow) {
     open_test_page();
-    touch_down_on(back.button);
-    rig.steps(25);
-    EXPECT_EQ(window->tick().code, WindowStatus::leave);
-    window->pause();
+    leave_by_touch_long_press(back.button);
     lv_group_t* next_window = lv_group_create();
     auto& input = LvglInputManager::instance();
     lv_indev_set_group(input.encoder(), next_window);
