@@ -237,6 +237,26 @@ TEST_F(SettingsWifiPage, TheMachineRunsOnlyWhileThePageIsShownAndOncePerSecond) 
     EXPECT_EQ(backend.calls, std::vector<std::string>{});
 }
 
+// Leaving the window closes the page as its back button does, so the access point does not stay up.
+TEST_F(SettingsWifiPage, LeavingTheWindowFromTheAccessPointStopsIt) {
+    open(false);
+    open_page();
+    next_second();
+    lv_obj_add_state(widgets()[4], LV_STATE_CHECKED);
+    next_second();
+    ASSERT_TRUE(WifiState::is_in_state<WifiAPModeAP>());
+    (void)backend.run_jobs();
+    rig.key_long_press();
+    EXPECT_EQ(step(), WindowStatus::leave);
+    window->pause();
+    EXPECT_TRUE(WifiState::is_in_state<WifiDef>());
+    EXPECT_EQ(backend.run_jobs(), std::vector<std::string>{"ap_stop"});
+    EXPECT_FALSE(fs::exists(test_support::in_root("/tmp/wifi_config")));
+    window->resume({});
+    window->pause();
+    EXPECT_EQ(backend.run_jobs(), std::vector<std::string>{});
+}
+
 TEST_F(SettingsWifiPage, TheNavButtonShowsWhetherTheStationHasAnAddress) {
     open(false);
     SettingsPage* entry = window->page("wifi");

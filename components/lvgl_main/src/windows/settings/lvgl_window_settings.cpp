@@ -14,6 +14,7 @@
 #include "lvgl_main/windows/common/row_scrolling.h"
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/common/window_pictures.h"
+#include "lvgl_main/windows/settings/wifi/wifi_state.h"
 #include "tools/kv_store.h"
 #include "vormand_lvgl_fonts.h"
 
@@ -258,7 +259,10 @@ WindowStatus LvglWindowSettings::tick() {
 
 void LvglWindowSettings::pause() {
     // A window left with the User page open would otherwise keep the screen frozen.
-    if (root && user_page_shown()) user_leave();
+    if (root && page_shown(user_nav)) user_leave();
+    // Left with the Wi-Fi page open, the page closes as its back button closes it: an access point the
+    // page started does not stay up while nobody looks at it.
+    if (root && page_shown(wifi_nav)) WifiState::page_exit();
     bind_encoder_and_keypad(nullptr);
     if (root) lv_obj_add_flag(root, LV_OBJ_FLAG_HIDDEN);
 }
@@ -373,6 +377,12 @@ SettingsPage* LvglWindowSettings::page_of(lv_obj_t* nav) {
 
 bool LvglWindowSettings::nav_list_shown() const {
     return nav_list && !lv_obj_has_flag(nav_list, LV_OBJ_FLAG_HIDDEN);
+}
+
+bool LvglWindowSettings::page_shown(lv_obj_t* nav) const {
+    const auto found = nav ? page_map.find(nav) : page_map.end();
+    return found != page_map.end() && !found->second.views.empty() && found->second.views.front().page &&
+           !lv_obj_has_flag(found->second.views.front().page, LV_OBJ_FLAG_HIDDEN);
 }
 
 bool LvglWindowSettings::page_area_shown() const {

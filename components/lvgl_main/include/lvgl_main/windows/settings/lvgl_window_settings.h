@@ -195,6 +195,8 @@ class LvglWindowSettings : public IWindow {
     // The first view of an entry whose page container is shown, after keeping the window awake; null
     // when the page is hidden or has no view (the refresh handlers' visible check).
     SettingsPageView* shown_view(lv_obj_t* nav);
+    // Whether the page container of nav's entry is shown (no reset of the idle time).
+    bool page_shown(lv_obj_t* nav) const;
     // The gate's due() on the window's clock.
     bool second_passed(SecondGate& gate);
 
@@ -217,7 +219,6 @@ class LvglWindowSettings : public IWindow {
     void user_stop();
     // Closes the page: the nav list back, drawing resumed, the script stopped.
     void user_leave();
-    bool user_page_shown() const;
 
     std::shared_ptr<ILogger> logger;
     std::shared_ptr<StatusBar> status_bar;

@@ -119,9 +119,3 @@ void LvglWindowSettings::user_leave() {
     lv_obj_add_flag(view.widgets[1], LV_OBJ_FLAG_HIDDEN);
     user_launch_ticks = -1;
 }
-
-bool LvglWindowSettings::user_page_shown() const {
-    const auto found = page_map.find(user_nav);
-    return found != page_map.end() && !found->second.views.empty() &&
-           !lv_obj_has_flag(found->second.views.front().page, LV_OBJ_FLAG_HIDDEN);
-}
