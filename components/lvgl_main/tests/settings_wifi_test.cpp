@@ -44,6 +44,16 @@ class SettingsWifiPage : public SettingsWindow {
         click(nav());
         steps(2);
     }
+    // Opens the page with no station address and switches Wi-Fi on: the machine starts the access point
+    // (nothing to rejoin); the jobs posted on the way are dropped.
+    void start_access_point() {
+        open(false);
+        open_page();
+        next_second();
+        lv_obj_add_state(widgets()[4], LV_STATE_CHECKED);
+        next_second();
+        (void)backend.run_jobs();
+    }
     // The clock a second on, then a window tick.
     void next_second() {
         rig.step(1000ms);
@@ -239,13 +249,8 @@ TEST_F(SettingsWifiPage, TheMachineRunsOnlyWhileThePageIsShownAndOncePerSecond) 
 
 // Leaving the window closes the page as its back button does, so the access point does not stay up.
 TEST_F(SettingsWifiPage, LeavingTheWindowFromTheAccessPointStopsIt) {
-    open(false);
-    open_page();
-    next_second();
-    lv_obj_add_state(widgets()[4], LV_STATE_CHECKED);
-    next_second();
+    start_access_point();
     ASSERT_TRUE(WifiState::is_in_state<WifiAPModeAP>());
-    (void)backend.run_jobs();
     rig.key_long_press();
     EXPECT_EQ(step(), WindowStatus::leave);
     window->pause();
@@ -298,13 +303,8 @@ TEST_F(SettingsWifiPage, AWindowThatGoesTakesItsWidgetsAwayFromTheMachine) {
 }
 
 TEST_F(SettingsWifiPage, NoCredentialReachesTheLog) {
-    open(false);
-    open_page();
-    next_second();
-    lv_obj_add_state(widgets()[4], LV_STATE_CHECKED);
-    next_second();
+    start_access_point();
     ASSERT_TRUE(WifiState::is_in_state<WifiAPModeAP>());
-    (void)backend.run_jobs();
     click(widgets()[6]);
     const std::string log = logger->text();
     EXPECT_EQ(log.find(ssid()), std::string::npos) << log;
