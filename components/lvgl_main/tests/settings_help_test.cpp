@@ -89,6 +89,23 @@ TEST_F(HelpPage, LeavingRearmsTheCountdown) {
     EXPECT_EQ(resets_after(0), 0);
 }
 
+// Three clicks made before the window was left count for nothing once it is shown again.
+TEST_F(HelpPage, LeavingTheWindowWithThePageOpenRearmsTheCountdown) {
+    open();
+    open_help();
+    for (int i = 0; i < 3; ++i) click_reset();
+    rig.key_long_press();
+    EXPECT_EQ(step(), WindowStatus::leave);
+    window->pause();
+    window->resume({});
+    open_help();
+    EXPECT_FALSE(hidden(widgets()[3]));
+    EXPECT_TRUE(hidden(widgets()[4]));
+    click_reset();
+    EXPECT_EQ(countdown(), "3");
+    EXPECT_EQ(resets_after(0), 0);
+}
+
 TEST_F(HelpPage, TheClickThatEndsALongPressDoesNotCount) {
     open();
     open_help();

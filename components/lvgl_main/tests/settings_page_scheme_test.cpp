@@ -31,6 +31,17 @@ class SchemePage : public SettingsWindow {
         steps(2);
     }
 
+    // A touch held on obj until it leaves the window, which is then paused; the finger is still down.
+    void leave_by_touch_long_press(lv_obj_t* obj) {
+        lv_obj_update_layout(obj);
+        lv_area_t area;
+        lv_obj_get_coords(obj, &area);
+        rig.touch_down((area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2);
+        rig.steps(25);
+        EXPECT_EQ(window->tick().code, WindowStatus::leave);
+        window->pause();
+    }
+
     void open_test_page() {
         ASSERT_TRUE(SettingsPageScheme::open_page(*window, nav));
         step();
@@ -167,6 +178,34 @@ TEST_F(SchemePage, ALongPressOnACardLeavesTheWindowWithoutToggling) {
     EXPECT_EQ(step(), WindowStatus::leave);
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(has(toggle.sw, LV_STATE_CHECKED));
+}
+
+TEST_F(SchemePage, TheReleaseOfATouchLongPressOnTheSwitchTogglesNothing) {
+    open_test_page();
+    leave_by_touch_long_press(toggle.sw);
+    rig.touch_up();
+    rig.step();
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(has(toggle.sw, LV_STATE_CHECKED));
+}
+
+TEST_F(SchemePage, TheReleaseOfATouchLongPressOnTheBackButtonLeavesTheInputToTheNextWindow) {
+    open_test_page();
+    leave_by_touch_long_press(back.button);
+    lv_group_t* next_window = lv_group_create();
+    auto& input = LvglInputManager::instance();
+    lv_indev_set_group(input.encoder(), next_window);
+    lv_indev_set_group(input.keypad(), next_window);
+    rig.touch_up();
+    rig.step();
+    EXPECT_EQ(lv_indev_get_group(input.encoder()), next_window);
+    EXPECT_EQ(lv_indev_get_group(input.keypad()), next_window);
+    lv_indev_set_group(input.encoder(), nullptr);
+    lv_indev_set_group(input.keypad(), nullptr);
+    lv_group_delete(next_window);
+    window->resume({});
+    EXPECT_TRUE(window->nav_list_shown());
+    EXPECT_TRUE(hidden(page));
 }
 
 TEST_F(SchemePage, Screenshot) {

@@ -113,6 +113,24 @@ TEST_F(UsbPage, HidOnlyMarkerSwapsTheCardsForTheMessageWithinASecond) {
     EXPECT_TRUE(has(w[5], LV_STATE_CHECKED));
 }
 
+// The focus leaves a card that the message now covers, so the key cannot switch a function unseen.
+TEST_F(UsbPage, AFocusedCardThatTheHidOnlyMessageHidesSwitchesNothing) {
+    open_page("usb");
+    next_second();
+    const auto& w = widgets("usb");
+    lv_group_focus_obj(card_of(5));
+    test_support::write_file(marker, "");
+    next_second();
+    ASSERT_TRUE(hidden(w[7]));
+    EXPECT_EQ(lv_group_get_focused(page_group("usb")), w[2]);
+    rig.turn(1);
+    rig.turn(-1);
+    EXPECT_EQ(lv_group_get_focused(page_group("usb")), w[2]);
+    key_click();
+    EXPECT_EQ(all_calls(), std::vector<Calls>(4));
+    EXPECT_TRUE(window->nav_list_shown());
+}
+
 TEST_F(UsbPage, NavButtonIsCheckedWhileThePanelDisplayOrNcmIsOn) {
     const struct {
         bool panel, ncm;

@@ -197,6 +197,19 @@ TEST_F(SettingsWifiPage, EveryOpeningAsksForThePreviousNetworkAndResetClearsIt) 
     EXPECT_NE(logger->text().find("RESET WIFI"), std::string::npos);
 }
 
+TEST_F(SettingsWifiPage, ALongPressOnTheResetCardLeavesTheWindowAndResetsNothing) {
+    open(true);
+    open_page();
+    (void)backend.run_jobs();
+    test_support::write_file(station_config, "network={}\n");
+    lv_group_focus_obj(widgets()[6]);
+    rig.key_long_press();
+    EXPECT_EQ(step(), WindowStatus::leave);
+    EXPECT_TRUE(fs::exists(station_config));
+    EXPECT_EQ(backend.run_jobs(), std::vector<std::string>{});
+    EXPECT_EQ(logger->text().find("RESET WIFI"), std::string::npos);
+}
+
 TEST_F(SettingsWifiPage, TheMachineRunsOnlyWhileThePageIsShownAndOncePerSecond) {
     open(false);
     steps(3);

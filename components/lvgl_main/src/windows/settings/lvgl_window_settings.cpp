@@ -210,6 +210,9 @@ void LvglWindowSettings::resume(const WindowPrevStatus&) {
     }
     lv_obj_add_flag(page_area, LV_OBJ_FLAG_HIDDEN);
     lv_obj_remove_flag(nav_list, LV_OBJ_FLAG_HIDDEN);
+    // Closing the Help page this way re-arms its reset as its back button does, so that clicks made
+    // before the window was left never count towards a factory reset.
+    help_rearm();
     // The selection and the key follow the same button from here on.
     if (first_nav) lv_group_focus_obj(first_nav);
     current_nav = first_nav;
@@ -376,6 +379,12 @@ bool LvglWindowSettings::nav_list_shown() const {
     return nav_list && !lv_obj_has_flag(nav_list, LV_OBJ_FLAG_HIDDEN);
 }
 
+bool LvglWindowSettings::page_shown(lv_obj_t* nav) const {
+    const auto found = nav ? page_map.find(nav) : page_map.end();
+    return found != page_map.end() && !found->second.views.empty() && found->second.views.front().page &&
+           !lv_obj_has_flag(found->second.views.front().page, LV_OBJ_FLAG_HIDDEN);
+}
+
 bool LvglWindowSettings::page_area_shown() const {
     return page_area && !lv_obj_has_flag(page_area, LV_OBJ_FLAG_HIDDEN);
 }
@@ -388,12 +397,6 @@ SettingsPageView* LvglWindowSettings::shown_view(lv_obj_t* nav) {
     if (!view.page || lv_obj_has_flag(view.page, LV_OBJ_FLAG_HIDDEN)) return nullptr;
     LvglInputManager::instance().reset_idle(false);
     return &view;
-}
-
-bool LvglWindowSettings::page_shown(lv_obj_t* nav) const {
-    const auto found = page_map.find(nav);
-    return found != page_map.end() && !found->second.views.empty() &&
-           !lv_obj_has_flag(found->second.views.front().page, LV_OBJ_FLAG_HIDDEN);
 }
 
 bool LvglWindowSettings::second_passed(SecondGate& gate) {

@@ -78,6 +78,19 @@ void on_card_deleted(lv_event_t* e) {
     delete static_cast<CardSwitch*>(lv_event_get_user_data(e));
 }
 
+// Runs before the page's own VALUE_CHANGED: the release of a long press on the switch toggles it, and
+// while that long press leaves the window the toggle is undone and the page never hears of it.
+void on_switch_changed_while_leaving(lv_event_t* e) {
+    const auto* toggle = static_cast<const CardSwitch*>(lv_event_get_user_data(e));
+    if (!SettingsPageScheme::leaving(*toggle->window)) return;
+    lv_event_stop_processing(e);
+    if (lv_obj_has_state(toggle->sw, LV_STATE_CHECKED)) {
+        lv_obj_remove_state(toggle->sw, LV_STATE_CHECKED);
+    } else {
+        lv_obj_add_state(toggle->sw, LV_STATE_CHECKED);
+    }
+}
+
 // A member deleted before the timer fired takes the timer with it.
 void on_first_member_deleted(lv_event_t* e) {
     lv_timer_delete(static_cast<lv_timer_t*>(lv_event_get_user_data(e)));
@@ -288,6 +301,7 @@ SettingsSwitchCard SettingsPageScheme::switch_card(lv_obj_t* row, const char* su
     auto* toggle = new CardSwitch{&window_, entry.sw};
     lv_obj_add_event_cb(entry.card, on_switch_card_clicked, LV_EVENT_CLICKED, toggle);
     lv_obj_add_event_cb(entry.card, on_card_deleted, LV_EVENT_DELETE, toggle);
+    lv_obj_add_event_cb(entry.sw, on_switch_changed_while_leaving, LV_EVENT_VALUE_CHANGED, toggle);
     if (changed) lv_obj_add_event_cb(entry.sw, changed, LV_EVENT_VALUE_CHANGED, user_data);
     window_.bubbler->add(entry.card);
     window_.bubbler->add(entry.sw);
@@ -370,8 +384,14 @@ void SettingsPageScheme::on_switch_card_clicked(lv_event_t* e) {
     lv_obj_send_event(toggle->sw, LV_EVENT_VALUE_CHANGED, nullptr);
 }
 
+// The click that ends a long press leaving the window closes nothing, and the page's own back steps
+// after this one do not run: the input already belongs to the next window.
 void SettingsPageScheme::on_back_clicked(lv_event_t* e) {
     auto* window = static_cast<LvglWindowSettings*>(lv_event_get_user_data(e));
+    if (leaving(*window)) {
+        lv_event_stop_processing(e);
+        return;
+    }
     leave_page(*window, lv_obj_get_parent(lv_event_get_current_target_obj(e)));
 }
 

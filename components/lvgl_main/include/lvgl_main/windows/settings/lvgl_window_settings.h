@@ -208,6 +208,8 @@ class LvglWindowSettings : public IWindow {
     // Help page.
     static void on_reset_clicked(lv_event_t* e);
     static void on_help_back_clicked(lv_event_t* e);
+    // Shows the reset icon again and starts the countdown over at 3.
+    void help_rearm();
 
     // User page.
     static void on_user_nav_clicked(lv_event_t* e);

@@ -57,7 +57,8 @@ class SettingsPageScheme {
     // The hidden, full-size page container in the window's page area.
     lv_obj_t* page_container();
     // The 35 x 35 back button at the container's top-left; its CLICKED leaves the page (a page may add a
-    // CLICKED callback of its own after it, which then runs after the leave).
+    // CLICKED callback of its own after it, which then runs after the leave). The click that ends a long
+    // press leaving the window does neither.
     SettingsBackButton back_button(lv_obj_t* page);
     lv_obj_t* title(lv_obj_t* page, const char* text);
     // The row of cards along the container's bottom, scrolled sideways.
@@ -69,6 +70,7 @@ class SettingsPageScheme {
     SettingsInfoCard info_card(lv_obj_t* row, const char* subtitle);
     // A clickable card with a subtitle and a switch: a click on the card toggles the switch and sends it
     // VALUE_CHANGED, on which changed runs with user_data; a touch on the switch toggles it by itself.
+    // Neither acts on the release of a long press that leaves the window.
     SettingsSwitchCard switch_card(lv_obj_t* row, const char* subtitle, lv_event_cb_t changed,
                                    void* user_data);
     // A clickable card with a 40 x 40 icon; its CLICKED runs clicked with user_data (which checks

@@ -130,9 +130,14 @@ void LvglWindowSettings::on_reset_clicked(lv_event_t* e) {
 }
 
 void LvglWindowSettings::on_help_back_clicked(lv_event_t* e) {
-    auto* self = static_cast<LvglWindowSettings*>(lv_event_get_user_data(e));
-    const auto& widgets = self->page_map[self->help_nav].views.front().widgets;
+    static_cast<LvglWindowSettings*>(lv_event_get_user_data(e))->help_rearm();
+}
+
+void LvglWindowSettings::help_rearm() {
+    const SettingsPage* help = page_of(help_nav);
+    if (!help || help->views.empty()) return;
+    const auto& widgets = help->views.front().widgets;
     lv_obj_add_flag(widgets[4], LV_OBJ_FLAG_HIDDEN);
     lv_obj_remove_flag(widgets[3], LV_OBJ_FLAG_HIDDEN);
-    self->help_reset_countdown = reset_clicks;
+    help_reset_countdown = reset_clicks;
 }

@@ -86,6 +86,11 @@ bool LvglWindowSettings::usb_sps_update() {
     const bool hid_only = USB::is_hid_only();
     set_shown(widgets[7], !hid_only);
     set_shown(widgets[8], hid_only);
+    // A card the message now covers keeps no focus: the key would switch its function unseen.
+    if (lv_obj_t* focused = lv_group_get_focused(view->group);
+        hid_only && focused && lv_obj_get_parent(focused) == widgets[7]) {
+        lv_group_focus_obj(widgets[2]);
+    }
     if (!hid_only) {
         set_checked(widgets[3], devices.usb_hid->is_enabled());
         set_checked(widgets[4], devices.usb_udisk->is_enabled());

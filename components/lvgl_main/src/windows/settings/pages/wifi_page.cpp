@@ -159,9 +159,11 @@ struct WifiPageState {
 
     static void on_back_clicked(lv_event_t*) { WifiState::page_exit(); }
 
-    // The state machine is not told: it sees the outcome in its next runs.
+    // The state machine is not told: it sees the outcome in its next runs. The click that ends a long
+    // press leaving the window resets nothing.
     static void on_reset_clicked(lv_event_t* e) {
         auto& window = *static_cast<LvglWindowSettings*>(lv_event_get_user_data(e));
+        if (SettingsPageScheme::leaving(window)) return;
         window.logger->get_logger()->debug("RESET WIFI");
         ::unlink(fixed(station_config_file).c_str());
         WifiState::post_script("reset");
