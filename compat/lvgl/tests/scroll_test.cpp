@@ -386,6 +386,21 @@ TEST_F(ScrollTest, ArrowKeysScrollAScrollableObjectByAQuarter) {
     lv_group_delete(g);
 }
 
+TEST_F(ScrollTest, ScrollbarOfAHugeContainerKeepsItsProportions) {
+    lv_obj_t* cont = box(screen, 0, 0, 200, 60000);
+    box(cont, 0, 0, 50, 180000);
+    lv_obj_set_style_bg_opa(cont, LV_OPA_COVER, LV_PART_SCROLLBAR);
+    lv_obj_update_layout(cont);
+    lv_area_t hor;
+    lv_area_t ver;
+    lv_obj_get_scrollbar_area(cont, &hor, &ver);
+    EXPECT_EQ(ver.y1, 0);
+    EXPECT_EQ(ver.y2, 19999);  // a third of the track for a third of the content
+    lv_obj_scroll_to_y(cont, 120000, LV_ANIM_OFF);
+    lv_obj_get_scrollbar_area(cont, &hor, &ver);
+    EXPECT_EQ(ver.y2, 59999);
+}
+
 TEST_F(ScrollTest, ScrollbarFollowsTheModeAndTheScroll) {
     lv_obj_t* cont = box(screen, 0, 0, 200, 100);
     box(cont, 0, 0, 50, 300);

@@ -1,5 +1,7 @@
 #include "devices/wifi.h"
 
+#include <fmt/format.h>
+
 #include "devices/devices_logger.h"
 #include "tools/command.h"
 #include "tools/fixed_path.h"
@@ -20,21 +22,29 @@ std::string trimmed(const std::string& text) {
 
 namespace detail {
 
-std::string run_script(const std::vector<std::string>& arguments) {
+std::string run_script(const std::vector<std::string>& arguments,
+                       std::optional<std::chrono::milliseconds> time_limit) {
     std::vector<std::string> argv;
     argv.reserve(arguments.size() + 1);
     argv.push_back(tools::fixed_path("/corvane/scripts/wifi.sh"));
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    auto output = run_program(argv, ReadUntil::child_exit);
+    auto output =
+        time_limit ? run_program_within(argv, *time_limit) : run_program(argv, ReadUntil::child_exit);
     // Only the subcommand: the other arguments may be an SSID and a password.
     if (!output) {
-        devices_log()->debug("{} wifi.sh {} could not be run", function_prefix(),
-                             arguments.empty() ? "" : arguments.front());
+        devices_log()->debug("{} wifi.sh {} could not be run{}", function_prefix(),
+                             arguments.empty() ? "" : arguments.front(),
+                             time_limit ? fmt::format(" within {} ms", time_limit->count()) : "");
     }
     return output.value_or("");
 }
 
 }  // namespace detail
+
+tools::SerialJobQueue& script_jobs() {
+    static tools::SerialJobQueue queue(tools::worker_pool_executor());
+    return queue;
+}
 
 std::string interface() {
     return trimmed(run_script("interface"));

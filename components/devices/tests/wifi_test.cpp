@@ -8,6 +8,7 @@
 
 #include "devices/devices_logger.h"
 #include "fake_wifi_script.h"
+#include "pool_jobs.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -161,6 +162,41 @@ TEST_F(WifiTest, ADaemonThatKeepsTheOutputOpenDoesNotHoldTheCaller) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
     pid_t daemon = std::stoi(test_support::read_file(test_support::root() / "daemon.pid"));
     EXPECT_EQ(kill(daemon, SIGKILL), 0);
+}
+
+TEST_F(WifiTest, AScriptAskedWithinALimitIsCutOffThere) {
+    install_wifi_script(
+        "if [ \"$1\" = if_previous_wifi ] && [ -f \"$VORMAND_ROOT/hang\" ]; then sleep 30; fi\n");
+    set_wifi_output("if_previous_wifi", "true\n");
+    EXPECT_EQ(wifi::run_script_within(std::chrono::seconds(5), "if_previous_wifi"), "true\n");
+
+    test_support::write_file(test_support::root() / "hang", "");
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(wifi::run_script_within(std::chrono::milliseconds(200), "if_previous_wifi"), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_EQ(wifi_calls().size(), 2u);
+}
+
+TEST_F(WifiTest, ScriptJobsRunInTheOrderPostedOnThePool) {
+    // The first job's script is the slow one, so a pool running jobs side by side would finish it last.
+    install_wifi_script("[ \"$1\" = ap_start ] && sleep 0.2\n");
+    for (int round = 0; round < 3; ++round) {
+        wifi::script_jobs().post([] { wifi::ap_start("a", "b"); });
+        wifi::script_jobs().post([] { (void)wifi::ap_stop(); });
+    }
+    finish_pool_jobs();
+    EXPECT_EQ(wifi_calls(), (Calls{{"ap_start", "a", "b"},
+                                   {"ap_stop"},
+                                   {"ap_stop"},
+                                   {"ap_stop"},
+                                   {"ap_start", "a", "b"},
+                                   {"ap_stop"},
+                                   {"ap_stop"},
+                                   {"ap_stop"},
+                                   {"ap_start", "a", "b"},
+                                   {"ap_stop"},
+                                   {"ap_stop"},
+                                   {"ap_stop"}}));
 }
 
 }  // namespace

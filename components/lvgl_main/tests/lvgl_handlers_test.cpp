@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <spdlog/sinks/null_sink.h>
@@ -113,6 +114,46 @@ TEST_F(LvglHandlersApi, TimeFormatTakesTheStoredValueAsItIs) {
     EXPECT_EQ(LvglTimeFormat().get(), nlohmann::json::parse(R"({"format": "odd"})"));
     KVStore::instance().reset();
     EXPECT_EQ(LvglTimeFormat().get(), nlohmann::json::parse(R"({"format": "12h"})"));
+}
+
+TEST_F(LvglHandlersApi, TimeFormatAnswersTheValueAnotherWriterStored) {
+    serve(std::make_shared<LvglTimeFormat>());
+    // The Panel page writes the store on the UI thread.
+    for (const char* format : {"24h", "12h", "24h"}) {
+        KVStore::instance().set("time_format", format);
+        EXPECT_EQ(state("lvtime"), fmt::format(R"({{"format":"{}"}})", format));
+    }
+    EXPECT_EQ(post("lvtime", R"({"format": "12h"})"), ok);
+    EXPECT_EQ(state("lvtime"), R"({"format":"12h"})");
+    EXPECT_EQ(KVStore::instance().get_string("time_format"), "12h");
+}
+
+TEST_F(LvglHandlersApi, WifiSetTable) {
+    struct Case {
+        const char* body;
+        const char* reply;
+        bool connects;
+    } cases[] = {
+        {R"({"ssid": "home", "passwd": "pw 1;x"})", ok, true},
+        {R"({"passwd": "pw"})", ok, false},
+        {R"({"ssid": "", "passwd": "pw"})", ok, false},
+        {R"({"ssid": ["home"], "passwd": "pw"})", ok, false},
+        {R"({"ssid": "home", "connected": false})",
+         R"({"message":"Do not allow modification of the connected field.","status":"err"})", false},
+        {R"(42)", R"({"message":"Input type error: not a json object","status":"err"})", false},
+        {R"("home")", R"({"message":"Input type error: not a json object","status":"err"})", false},
+        {R"(null)", R"({"message":"Input type error: not a json object","status":"err"})", false},
+    };
+    serve(std::make_shared<LvglWifi>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        test_support::write_file(test_support::root() / "wifi.calls", "");
+        EXPECT_EQ(post("wifi", c.body), c.reply);
+        bool connected = false;
+        for (const auto& call : wifi_calls()) connected = connected || call.front() == "connect_start";
+        EXPECT_EQ(connected, c.connects);
+        EXPECT_EQ(state("wifi"), "null");
+    }
 }
 
 }  // namespace

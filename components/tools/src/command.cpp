@@ -9,13 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <optional>
 
+#include "spawn_attributes.h"
 #include "tools/strings.h"
 
 extern char** environ;
 
 namespace {
+
+using Deadline = std::chrono::steady_clock::time_point;
 
 class FileDescriptor {
   public:
@@ -70,27 +76,44 @@ void read_buffered(int fd, std::string& output) {
     }
 }
 
-// Reads until the child has exited (true, child reaped), or until the output ends or the child cannot be
-// waited for (false). A pidfd wakes the loop at the exit; without one it looks every 10 ms. The exit is
-// checked before more output is read, so a process left behind that keeps writing cannot hold the caller.
-bool read_until_exit(int fd, pid_t child, std::string& output, int& status) {
+enum class Outcome { exited, failed, timed_out };
+
+// What poll may wait, in milliseconds: wait_ms (-1: no limit), cut to what is left before the deadline.
+int poll_wait(int wait_ms, const std::optional<Deadline>& deadline) {
+    if (!deadline) return wait_ms;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    int bounded = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60'000));
+    return wait_ms < 0 ? bounded : std::min(bounded, wait_ms);
+}
+
+// Reads until the child has exited (child reaped), until it cannot be waited for (failed) or until the
+// deadline passes (timed out, child still running). A pidfd wakes the loop at the exit; without one it
+// looks every 10 ms. The exit is checked before more output is read, so a process left behind that keeps
+// writing cannot hold the caller; after the output has ended only the exit is awaited.
+Outcome read_until_exit(int fd, pid_t child, std::string& output, int& status,
+                        const std::optional<Deadline>& deadline) {
     FileDescriptor exit_fd(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
     for (;;) {
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) return Outcome::timed_out;
         pollfd watched[2] = {{fd, POLLIN, 0}, {exit_fd.get(), POLLIN, 0}};
-        if (poll(watched, 2, exit_fd.get() >= 0 ? -1 : 10) < 0 && errno != EINTR) return false;
+        if (poll(watched, 2, poll_wait(exit_fd.get() >= 0 ? -1 : 10, deadline)) < 0 && errno != EINTR)
+            return Outcome::failed;
         if (exit_fd.get() < 0 || watched[1].revents != 0) {
             pid_t ended = reap_if_ended(child, status);
-            if (ended < 0) return false;
+            if (ended < 0) return Outcome::failed;
             if (ended == child) {
-                read_buffered(fd, output);
-                return true;
+                if (fd >= 0) read_buffered(fd, output);
+                return Outcome::exited;
             }
         }
-        if (watched[0].revents != 0 && !read_chunk(fd, output)) return false;
+        if (watched[0].revents != 0 && !read_chunk(fd, output)) fd = -1;
     }
 }
 
-std::optional<std::string> spawn_and_read(const char* program, char* const argv[], ReadUntil until) {
+// With a deadline the child leads a process group of its own, so that what it started can be killed
+// with it.
+std::optional<std::string> spawn_and_read(const char* program, char* const argv[], ReadUntil until,
+                                          const std::optional<Deadline>& deadline = std::nullopt) {
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
     FileDescriptor out(pipe_fds[0]);
@@ -99,35 +122,30 @@ std::optional<std::string> spawn_and_read(const char* program, char* const argv[
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in.get(), STDOUT_FILENO);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sched_param normal{};
-    posix_spawnattr_setschedpolicy(&attr, SCHED_OTHER);
-    posix_spawnattr_setschedparam(&attr, &normal);
-    // lumeno ignores SIGPIPE for itself; its children get the default back.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSCHEDULER | POSIX_SPAWN_SETSIGDEF);
+    NormalSpawnAttributes attr;
+    if (deadline) attr.own_process_group();
 
     pid_t child = -1;
-    int spawned = posix_spawnp(&child, program, &actions, &attr, argv, environ);
+    int spawned = posix_spawnp(&child, program, &actions, attr.get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
     in.reset();
     if (spawned != 0) return std::nullopt;
 
     std::string output;
     int status = 0;
+    bool timed_out = false;
     if (until == ReadUntil::child_exit) {
-        if (read_until_exit(out.get(), child, output, status)) return output;
+        const Outcome outcome = read_until_exit(out.get(), child, output, status, deadline);
+        if (outcome == Outcome::exited) return output;
+        timed_out = outcome == Outcome::timed_out;
+        if (timed_out) kill(-child, SIGKILL);
     } else {
         read_to_end(out.get(), output);
     }
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return std::nullopt;
     }
+    if (timed_out) return std::nullopt;
     return output;
 }
 
@@ -142,12 +160,26 @@ std::string run_command_line(std::string_view line, ReadUntil until) {
     return output ? std::string(trim(*output)) : std::string();
 }
 
-std::optional<std::string> run_program(const std::vector<std::string>& argv, ReadUntil until) {
+namespace {
+
+std::optional<std::string> spawn_program(const std::vector<std::string>& argv, ReadUntil until,
+                                         const std::optional<Deadline>& deadline) {
     if (argv.empty()) return std::nullopt;
     std::vector<std::string> copies(argv);
     std::vector<char*> pointers;
     pointers.reserve(copies.size() + 1);
     for (auto& arg : copies) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
-    return spawn_and_read(pointers[0], pointers.data(), until);
+    return spawn_and_read(pointers[0], pointers.data(), until, deadline);
+}
+
+}  // namespace
+
+std::optional<std::string> run_program(const std::vector<std::string>& argv, ReadUntil until) {
+    return spawn_program(argv, until, std::nullopt);
+}
+
+std::optional<std::string> run_program_within(const std::vector<std::string>& argv,
+                                              std::chrono::milliseconds time_limit) {
+    return spawn_program(argv, ReadUntil::child_exit, std::chrono::steady_clock::now() + time_limit);
 }

@@ -14,7 +14,7 @@ namespace tools {
 int safe_write_atomic(const char* path, const char* data, unsigned long size, mode_t mode) {
     std::string target(path);
     std::string tmp = target + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_DSYNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_DSYNC | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return -1;
 
     bool open_fd = true;
@@ -23,8 +23,12 @@ int safe_write_atomic(const char* path, const char* data, unsigned long size, mo
     });
     undo.push([&] { ::unlink(tmp.c_str()); });
 
-    // A file left from an earlier run keeps its mode through O_TRUNC.
-    if (::fchmod(fd, mode) != 0) return -1;
+    // A temporary file left from an earlier run is taken over, but not one that someone else owns or that
+    // has another name too: in a directory others may write (/tmp), either would hand them the content.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || info.st_nlink != 1) return -1;
+    // Emptied only now that it is known to be ours; fchmod also resets the mode of a leftover.
+    if (::ftruncate(fd, 0) != 0 || ::fchmod(fd, mode) != 0) return -1;
     ssize_t written = ::write(fd, data, size);
     if (written < 0 || static_cast<unsigned long>(written) != size) return -1;
     if (::fsync(fd) != 0) return -1;

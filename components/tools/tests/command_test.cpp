@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <thread>
 
 #include "test_support/sandbox.h"
 
@@ -64,6 +65,34 @@ TEST(RunCommand, TheChildGetsTheDefaultSigpipeBack) {
                                R"(d=$(printf %s "$m" | tail -c 4 | head -c 1); )"
                                R"(case $d in [13579bdf]) echo ignored;; *) echo default;; esac)"),
               "default");
+}
+
+TEST(RunProgramWithin, AnswersAProgramThatEndsInTime) {
+    EXPECT_EQ(run_program_within({"/bin/sh", "-c", "printf ' true\\n'; exec >&-; sleep 0.1"},
+                                 std::chrono::seconds(5)),
+              " true\n");
+    EXPECT_EQ(run_program_within({"no-such-program-here"}, std::chrono::seconds(5)), std::nullopt);
+}
+
+TEST(RunProgramWithin, KillsAStuckProgramWithWhatItStartedAtTheLimit) {
+    const auto pid_file = test_support::root() / "sleeper.pid";
+    auto begin = std::chrono::steady_clock::now();
+    auto output = run_program_within(
+        {"/bin/sh", "-c", "echo partial; sleep 30 & echo $! >\"$1\"; wait", "sh", pid_file.string()},
+        std::chrono::milliseconds(300));
+    auto took = std::chrono::steady_clock::now() - begin;
+    EXPECT_EQ(output, std::nullopt);
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::seconds(5));
+    // The script's own child went with it (a zombie of the sandbox's init at most).
+    pid_t sleeper = std::stoi(test_support::read_file(pid_file));
+    std::string state;
+    for (int i = 0; i < 100; ++i) {
+        state = test_support::read_file("/proc/" + std::to_string(sleeper) + "/stat");
+        if (state.empty() || state.find(") Z") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(state.empty() || state.find(") Z") != std::string::npos) << state;
 }
 
 }  // namespace

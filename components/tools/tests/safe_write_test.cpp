@@ -58,6 +58,12 @@ TEST_F(SafeWriteTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
     fs::create_symlink(victim, file.string() + ".tmp");
     EXPECT_EQ(write(file, "x"), -1);
     EXPECT_EQ(test_support::read_file(victim), "keep");
+    // The temporary name is a second link to another file: it is not written through.
+    auto linked = dir / "linked.conf";
+    fs::create_hard_link(victim, linked.string() + ".tmp");
+    EXPECT_EQ(write(linked, "x"), -1);
+    EXPECT_EQ(test_support::read_file(victim), "keep");
+    EXPECT_FALSE(fs::exists(linked));
     EXPECT_EQ(open_descriptors(), fds);
 }
 

@@ -194,16 +194,19 @@ void scrollbar_along(const lv_obj_t* obj, const Axis& axis, int32_t to_start, in
     const int32_t space_end = axis.hor ? lv_obj_get_style_pad_right(obj, LV_PART_SCROLLBAR)
                                        : lv_obj_get_style_pad_bottom(obj, LV_PART_SCROLLBAR);
     const int32_t size = axis.size(obj->coords);
-    const int32_t content = size + to_start + to_end;
+    // 64-bit: content far out of view must not overflow the bar's arithmetic.
+    const int64_t content = int64_t{size} + to_start + to_end;
     const int32_t track = size - space_start - space_end - cross_space;
     int32_t first = axis.start(obj->coords) + space_start;
     int32_t last = first + track - 1;
-    const int32_t scrollable = content - size;
+    const int64_t scrollable = content - size;
     if (content > 0 && scrollable > 0) {
-        const int32_t length = std::min(std::max(track * size / content, min_size), track);
+        const auto shown = static_cast<int32_t>(track * int64_t{size} / content);
+        const int32_t length = std::min(std::max(shown, min_size), track);
         const int32_t rest = track - length;
         // Scrolled past an end (elastic), the bar stays at that end of the track.
-        first += std::clamp(rest - rest * to_end / scrollable, 0, rest);
+        const int64_t offset = rest - int64_t{rest} * to_end / scrollable;
+        first += static_cast<int32_t>(std::clamp<int64_t>(offset, 0, rest));
         last = first + length - 1;
     }
     if (axis.hor) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/serial_job_queue.h"
 
 // Station and access-point control through the appliance's Wi-Fi script "/corvane/scripts/wifi.sh" and
 // the access-point daemon's control tool. All calls are synchronous and may run on any thread; the slow
@@ -12,7 +16,8 @@
 namespace wifi {
 
 namespace detail {
-std::string run_script(const std::vector<std::string>& arguments);
+std::string run_script(const std::vector<std::string>& arguments,
+                       std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
 }
 
 // The script's whole standard output for the subcommand and arguments, each one program argument; empty
@@ -22,6 +27,18 @@ template <class... Arguments>
 std::string run_script(std::string_view subcommand, const Arguments&... arguments) {
     return detail::run_script({std::string(subcommand), std::string(arguments)...});
 }
+
+// As run_script, for callers that must not hang (the UI thread): a script still running after time_limit
+// is killed with what it started, and the answer is empty.
+template <class... Arguments>
+std::string run_script_within(std::chrono::milliseconds time_limit, std::string_view subcommand,
+                              const Arguments&... arguments) {
+    return detail::run_script({std::string(subcommand), std::string(arguments)...}, time_limit);
+}
+
+// The one queue of the Wi-Fi script jobs on worker_pool(): they run one at a time in the order posted,
+// so that a stop never overtakes the start posted before it.
+tools::SerialJobQueue& script_jobs();
 
 // The Wi-Fi interface's name; empty when there is none.
 std::string interface();

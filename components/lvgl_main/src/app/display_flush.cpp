@@ -4,13 +4,13 @@
 
 namespace {
 
-std::atomic<bool> display_flush_enabled = true;
+std::atomic<bool> flush_enabled = true;
 lv_display_flush_cb_t fbdev_flush_cb = nullptr;
 
 }  // namespace
 
 void gated_flush_cb(lv_display_t* display, const lv_area_t* area, uint8_t* pixels) {
-    if (display_flush_enabled && fbdev_flush_cb != nullptr) {
+    if (flush_enabled && fbdev_flush_cb != nullptr) {
         fbdev_flush_cb(display, area, pixels);
         return;
     }
@@ -23,10 +23,14 @@ void set_gated_flush_target(lv_display_flush_cb_t flush) {
 
 bool pause_display_flush() {
     bool enabled = true;
-    return display_flush_enabled.compare_exchange_strong(enabled, false);
+    return flush_enabled.compare_exchange_strong(enabled, false);
 }
 
 bool resume_display_flush() {
     bool enabled = false;
-    return display_flush_enabled.compare_exchange_strong(enabled, true);
+    return flush_enabled.compare_exchange_strong(enabled, true);
+}
+
+bool display_flush_enabled() {
+    return flush_enabled;
 }

@@ -5,7 +5,9 @@
 #include "lvgl_main/windows/lvgl_window_host_info.h"
 #include "lvgl_main/windows/lvgl_window_kvm_overview.h"
 #include "lvgl_main/windows/lvgl_window_live_preview.h"
+#include "lvgl_main/windows/settings/lvgl_window_settings.h"
 #include "lvgl_main/windows/switch/window_for_list_switch2.h"
+#include "lvgl_main/windows/userapp/lvgl_window_user_app.h"
 
 std::shared_ptr<StatusBar> WindowResources::new_status_bar() const {
     return std::make_shared<StatusBar>(logger, status, ui_state);
@@ -33,6 +35,19 @@ std::vector<std::string> register_windows(const WindowResources& r) {
                                            tools::steady_clock()};
     windows.register_window<LvglWindowHostInfo, LvglWindowHostInfo::InitReso&>(host_info);
     names.emplace_back(LvglWindowHostInfo::window_name);
+
+    LvglWindowUserAPP::InitReso user_app{r.logger, r.new_overlays(), tools::steady_clock()};
+    windows.register_window<LvglWindowUserAPP, LvglWindowUserAPP::InitReso&>(user_app);
+    names.emplace_back(LvglWindowUserAPP::window_name);
+
+    LvglWindowSettings::InitReso settings;
+    settings.logger = r.logger;
+    settings.status_bar = r.new_status_bar();
+    settings.overlays = r.new_overlays();
+    settings.ui_state = r.ui_state;
+    settings.status_source = r.status;
+    windows.register_window<LvglWindowSettings, LvglWindowSettings::InitReso&>(settings);
+    names.emplace_back(LvglWindowSettings::window_name);
     return names;
 }
 

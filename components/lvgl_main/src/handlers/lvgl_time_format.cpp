@@ -8,8 +8,10 @@
 LvglTimeFormat::LvglTimeFormat()
     : state({{"format", KVStore::instance().get_string("time_format").value_or("12h")}}) {}
 
+// The Panel page switches the format through the store, so the document follows the store's value.
 nlohmann::json LvglTimeFormat::get() {
-    std::shared_lock guard(lock);
+    std::unique_lock guard(lock);
+    if (auto stored = KVStore::instance().get_string("time_format")) state["format"] = *stored;
     return state;
 }
 

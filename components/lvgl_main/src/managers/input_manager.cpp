@@ -57,14 +57,13 @@ LvglInputManager::~LvglInputManager() {
 }
 
 void LvglInputManager::init(const std::string& level, const std::string& type, const std::string& file) {
-    auto made = std::make_shared<DefaultLogger2>("LvglInputManager");
-    made->init(level, type, file);
-    logger_ = std::move(made);
+    logger_.init(level, type, file);
 }
 
+// Used before init, it logs errors to the file.
 std::shared_ptr<spdlog::logger> LvglInputManager::get_logger() {
-    if (!logger_) init("error", "file", "");
-    return logger_->get_logger();
+    if (!logger_.get_logger()) init("error", "file", "");
+    return logger_.get_logger();
 }
 
 std::int64_t LvglInputManager::clock() const {

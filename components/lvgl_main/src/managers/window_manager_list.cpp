@@ -66,14 +66,13 @@ WindowManagerList::WindowManagerList() {
 WindowManagerList::~WindowManagerList() = default;
 
 void WindowManagerList::init(const std::string& level, const std::string& type, const std::string& file) {
-    auto made = std::make_shared<DefaultLogger2>("WindowManagerList");
-    made->init(level, type, file);
-    logger_ = std::move(made);
+    logger_.init(level, type, file);
 }
 
+// Used before init, it logs errors to the file.
 std::shared_ptr<spdlog::logger> WindowManagerList::get_logger() {
-    if (!logger_) init("error", "file", "");
-    return logger_->get_logger();
+    if (!logger_.get_logger()) init("error", "file", "");
+    return logger_.get_logger();
 }
 
 void WindowManagerList::set_switch_window(std::shared_ptr<IWindowForListSwitch> window) {

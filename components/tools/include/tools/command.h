@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,3 +35,9 @@ std::string run_command(const Tokens&... tokens) {
 // started or not be waited for. Scheduling as above; the exit status is not examined.
 std::optional<std::string> run_program(const std::vector<std::string>& argv,
                                        ReadUntil until = ReadUntil::end_of_output);
+
+// As run_program reading until the program has exited, but for at most time_limit (monotonic): a program
+// still running then is killed (SIGKILL) with the processes it started in its own process group, reaped,
+// and nothing is answered. For callers that must not hang on a stuck script, such as the UI thread.
+std::optional<std::string> run_program_within(const std::vector<std::string>& argv,
+                                              std::chrono::milliseconds time_limit);

@@ -33,7 +33,7 @@ class UIUSBScreenAppDefault : public IUIApp, public ILogger {
 
   private:
     bool initialised_ = false;
-    std::shared_ptr<ILogger> logger_;
+    DefaultLogger2 logger_{"UIUSBScreenAppDefault"};
     std::shared_ptr<JpegDecoder> decoder_;
     std::vector<std::uint8_t> jpeg_buffer_;
     std::size_t jpeg_size_ = 0;

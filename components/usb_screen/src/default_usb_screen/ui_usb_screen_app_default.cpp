@@ -76,12 +76,11 @@ int UIUSBScreenAppDefault::run() {
 }
 
 void UIUSBScreenAppDefault::init(const std::string& level, const std::string& type, const std::string& file) {
-    auto made = std::make_shared<DefaultLogger2>("UIUSBScreenAppDefault");
-    made->init(level, type, file);
-    logger_ = std::move(made);
+    logger_.init(level, type, file);
 }
 
+// Used before init, it logs errors to the file.
 std::shared_ptr<spdlog::logger> UIUSBScreenAppDefault::get_logger() {
-    if (!logger_) init("error", "file", "");
-    return logger_->get_logger();
+    if (!logger_.get_logger()) init("error", "file", "");
+    return logger_.get_logger();
 }

@@ -14,3 +14,5 @@ void set_gated_flush_target(lv_display_flush_cb_t flush);
 // Callable from any thread.
 bool pause_display_flush();
 bool resume_display_flush();
+// Whether the gate is open (frames reach the framebuffer).
+bool display_flush_enabled();

@@ -14,7 +14,8 @@ class LvglTimeFormat : public IHttpHandler {
     // Starts from the store's "time_format" as it is, or "12h".
     LvglTimeFormat();
 
-    // {"format": ...}
+    // {"format": ...} with the store's value at the moment of the call, also after the Panel page or
+    // anyone else changed it there.
     nlohmann::json get() override;
     // A string "format" other than "12h" and "24h" is refused; any request without one changes nothing.
     std::expected<void, std::string> set(const nlohmann::json& request) override;

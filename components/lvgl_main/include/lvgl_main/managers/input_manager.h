@@ -49,6 +49,7 @@ class LvglInputManager : public ILogger {
     // While disabled, reads report no motion and released, and events that arrive are dropped.
     void enable_input();
     void disable_input();
+    bool input_enabled() const { return input_enabled_; }
 
     // The monotonic milliseconds the stamps are taken on; tests may replace the clock.
     std::int64_t clock() const;
@@ -80,7 +81,7 @@ class LvglInputManager : public ILogger {
     std::int32_t touch_y_ = 0;
     bool touch_pressed_ = false;
     bool key_pressed_ = false;
-    std::shared_ptr<ILogger> logger_;
+    DefaultLogger2 logger_{"LvglInputManager"};
     std::atomic<bool> input_enabled_ = true;
     tools::MonotonicClock clock_ = tools::steady_clock();
 };

@@ -60,7 +60,7 @@ class WindowManagerList : public IWindowManager, public ILogger {
     WindowEntry switch_entry_;
     WindowEntry* current_ = nullptr;
     std::shared_ptr<IWindowForListSwitch> switch_window_;
-    std::shared_ptr<ILogger> logger_;
+    DefaultLogger2 logger_{"WindowManagerList"};
     std::vector<WindowEntry> windows_;
     std::deque<std::string> history_;
 };

@@ -1,0 +1,100 @@
+#include "tools/child_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool gone(pid_t pid) {
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+void wait_until_ended(ChildProcess& child) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (child.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(ChildProcess, FindsTheProgramOnThePathAndPassesEachArgumentUnchanged) {
+    fs::path dir = fs::temp_directory_path() / "child_process_path";
+    fs::create_directories(dir);
+    fs::path out = dir / "args";
+    {
+        std::ofstream script(dir / "recorder");
+        script << "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '[%s]' \"$a\"; done > " << out
+               << "\nexit 7\n";
+    }
+    fs::permissions(dir / "recorder", fs::perms::owner_all);
+    std::string old_path = std::getenv("PATH");
+    setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
+
+    ChildProcess child;
+    auto pid = child.start({"recorder", "a b", "", "$(x);"});
+    setenv("PATH", old_path.c_str(), 1);
+    ASSERT_TRUE(pid.has_value()) << pid.error();
+    EXPECT_TRUE(child.holds());
+    wait_until_ended(child);
+
+    EXPECT_FALSE(child.holds());
+    EXPECT_EQ(child.pid(), 0);
+    EXPECT_EQ(child.last_status(), 7);
+    EXPECT_EQ(read_file(out), "[" + (dir / "recorder").string() + "][a b][][$(x);]");
+    // The reaped pid is dropped: stopping now signals nothing.
+    EXPECT_TRUE(child.stop().has_value());
+    fs::remove_all(dir);
+}
+
+TEST(ChildProcess, StopKillsAndReapsARunningChild) {
+    ChildProcess child;
+    auto pid = child.start({"sleep", "30"});
+    ASSERT_TRUE(pid.has_value()) << pid.error();
+    EXPECT_TRUE(child.running());
+
+    ASSERT_TRUE(child.stop().has_value());
+    EXPECT_FALSE(child.holds());
+    EXPECT_EQ(child.last_status(), -SIGKILL);
+    EXPECT_TRUE(gone(*pid));
+}
+
+TEST(ChildProcess, RefusesWhatCannotStart) {
+    ChildProcess child;
+    EXPECT_FALSE(child.start({}).has_value());
+    auto missing = child.start({"no-such-program-anywhere"});
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_FALSE(missing.error().empty());
+    EXPECT_FALSE(child.holds());
+
+    ASSERT_TRUE(child.start({"sleep", "30"}).has_value());
+    pid_t first = child.pid();
+    EXPECT_FALSE(child.start({"sleep", "30"}).has_value());
+    EXPECT_EQ(child.pid(), first);
+}
+
+TEST(ChildProcess, TheHolderKillsItsChildWhenItEnds) {
+    pid_t pid = 0;
+    {
+        ChildProcess child;
+        pid = child.start({"sleep", "30"}).value_or(0);
+        ASSERT_GT(pid, 0);
+    }
+    EXPECT_TRUE(gone(pid));
+}
+
+}  // namespace
