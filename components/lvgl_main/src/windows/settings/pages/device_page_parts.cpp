@@ -1,6 +1,5 @@
 #include "device_page_parts.h"
 
-#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 
@@ -103,18 +102,6 @@ void set_checked(lv_obj_t* obj, bool checked) {
     } else {
         lv_obj_remove_state(obj, LV_STATE_CHECKED);
     }
-}
-
-void set_shown(lv_obj_t* obj, bool shown) {
-    if (shown) {
-        lv_obj_remove_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    } else {
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    }
-}
-
-void set_label_text(lv_obj_t* label, const char* text) {
-    if (std::strcmp(lv_label_get_text(label), text) != 0) lv_label_set_text(label, text);
 }
 
 lv_obj_t* create_wide_card(lv_obj_t* row) {

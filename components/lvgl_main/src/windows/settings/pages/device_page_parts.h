@@ -6,6 +6,7 @@
 
 #include "lvgl.h"
 #include "lvgl_main/event_bubble/event_bubbler.h"
+#include "lvgl_main/windows/common/unchanged_skipped.h"
 #include "monitor/basic_status.h"
 #include "tools/logger.h"
 #include "ui_app/guarded_state.h"
@@ -27,11 +28,8 @@ void save_setting(ILogger& logger, const std::string& key, int value);
 void save_setting(ILogger& logger, const std::string& key, bool value);
 void save_setting(ILogger& logger, const std::string& key, const std::string& value);
 
-// Set or clear a state or the hidden flag; neither sends an event.
+// Set or clear a state; it sends no event. (set_shown and set_label_text come with unchanged_skipped.h.)
 void set_checked(lv_obj_t* obj, bool checked);
-void set_shown(lv_obj_t* obj, bool shown);
-// Sets a label's text only when it changed, so an unchanged value redraws nothing.
-void set_label_text(lv_obj_t* label, const char* text);
 
 // A card of its own kind: no default styles, black, 280 px wide and as high as the card row, radius 33,
 // a 4 px white border, not clickable, no focused look.
