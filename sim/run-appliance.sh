@@ -48,6 +48,12 @@ export VORMAND_SIM_EDITION=$edition VORMAND_SIM_OLED_PNG=$out/oled.png
 VORMAND_SIM_SENSOR=$build/platform/ax/libsns_dummy.so "$here/make-root.sh" "$VORMAND_ROOT"
 leds=$VORMAND_ROOT/sim/leds
 
+# The set-up access point's daemon answers its client's ping (the sandbox's stand-ins come first on PATH).
+if [[ -n ${VORMAND_FAKES:-} ]]; then
+    printf '#!/bin/sh\n[ "$3" = ping ] && echo PONG\nexit 0\n' >"$VORMAND_FAKES/hostapd_cli"
+    chmod 0755 "$VORMAND_FAKES/hostapd_cli"
+fi
+
 # The appliance's network in the run's own namespace: Ethernet and Wi-Fi with their addresses (a veth pair
 # and a tunnel device stand in for the interfaces).
 if ip link add eth0 type veth peer name eth0-peer 2>/dev/null; then
