@@ -64,7 +64,7 @@ void ClientScanner::watch() {
         auto need_exit = KVStore::instance().get_bool("need_exit");
         if (need_exit && *need_exit) return;
 
-        bool joined = wifi::ap_has_device();
+        bool joined = wifi::ap_has_device(query_time_limit);
         std::unique_lock guard(lock_);
         has_client_ = joined;
         if (wake_.wait_for(guard, period, [this] { return stop_; })) return;

@@ -58,8 +58,8 @@ bool ip_exists() {
     return trimmed(run_script("ip_exists")) == "true";
 }
 
-bool ap_has_device() {
-    return trimmed(run_script("ap_has_device")) == "true";
+bool ap_has_device(std::optional<std::chrono::milliseconds> time_limit) {
+    return trimmed(detail::run_script({"ap_has_device"}, time_limit)) == "true";
 }
 
 void connect_stop() {

@@ -80,6 +80,18 @@ TEST_F(ClientScannerTest, AJoinSeenBeforeARestartIsNotReportedAgain) {
     fs::remove(test_support::root() / "hold");
 }
 
+TEST_F(ClientScannerTest, AStuckScriptHoldsTheStopForTheQueryLimitAtMost) {
+    test_support::write_file(test_support::root() / "hold", "");
+    size_t before = polls();
+    scanner.start_listening();
+    ASSERT_TRUE(eventually([&] { return polls() > before; }));
+    auto begin = Clock::now();
+    scanner.stop_listening();
+    EXPECT_LT(Clock::now() - begin, ClientScanner::query_time_limit + 2s);
+    EXPECT_FALSE(scanner.has_client());
+    fs::remove(test_support::root() / "hold");
+}
+
 TEST_F(ClientScannerTest, ASecondStartStartsNoSecondThread) {
     size_t idle = thread_count();
     scanner.start_listening();

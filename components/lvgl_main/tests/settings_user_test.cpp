@@ -57,6 +57,15 @@ class UserPage : public SettingsWindow {
         return lines;
     }
 
+    // Opens the page over a script and a stand-in that keeps running; the stand-in's lines.
+    std::vector<std::string> start_running_script() {
+        fake_python("exec sleep 30");
+        put_script();
+        open();
+        open_user();
+        steps(3);
+        return python_args();
+    }
     void open_user() {
         lv_obj_send_event(window->nav_button("user"), LV_EVENT_CLICKED, nullptr);
         ASSERT_TRUE(window->page_area_shown());
@@ -169,13 +178,22 @@ TEST_F(UserPage, WithoutTheScriptTheMessageShowsAndDrawingGoesOn) {
     EXPECT_TRUE(window->nav_list_shown());
 }
 
+TEST_F(UserPage, LeavingTheWindowWithThePageOpenGivesTheScreenBack) {
+    const auto args = start_running_script();
+    ASSERT_EQ(args.size(), 3U);
+    window->pause();
+    EXPECT_FALSE(resume_display_flush());
+    errno = 0;
+    EXPECT_EQ(kill(std::stoi(args[0]), 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    window->resume({});
+    EXPECT_TRUE(window->nav_list_shown());
+    steps(4);
+    EXPECT_TRUE(window->nav_list_shown());
+}
+
 TEST_F(UserPage, AChildStillRunningIsKilledWhenTheWindowGoes) {
-    fake_python("exec sleep 30");
-    put_script();
-    open();
-    open_user();
-    steps(3);
-    const auto args = python_args();
+    const auto args = start_running_script();
     ASSERT_EQ(args.size(), 3U);
     window.reset();
     errno = 0;

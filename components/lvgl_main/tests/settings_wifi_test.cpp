@@ -246,6 +246,24 @@ TEST_F(SettingsWifiPage, TheNavButtonShowsWhetherTheStationHasAnAddress) {
     EXPECT_EQ(entry->state, 0);
 }
 
+TEST_F(SettingsWifiPage, AWindowThatGoesTakesItsWidgetsAwayFromTheMachine) {
+    open(false);
+    open_page();
+    next_second();
+    ASSERT_TRUE(WifiState::is_in_state<WifiDisconnected>());
+    window.reset();
+    EXPECT_FALSE(WifiState::wifi_fsm_started);
+    EXPECT_EQ(WifiState::current_state_ptr, nullptr);
+    EXPECT_EQ(WifiState::wifi_ui.ip_card, nullptr);
+
+    // The next window's page starts the machine afresh on its own widgets.
+    open(false);
+    open_page();
+    next_second();
+    EXPECT_TRUE(WifiState::is_in_state<WifiDisconnected>());
+    EXPECT_EQ(WifiState::wifi_ui.ip_card, widgets()[7]);
+}
+
 TEST_F(SettingsWifiPage, NoCredentialReachesTheLog) {
     open(false);
     open_page();
@@ -267,6 +285,8 @@ TEST_F(SettingsWifiPage, Screenshots) {
         status.status.wlan_ip = "192.168.1.23";
     }
     open(true);
+    steps(5);
+    rig.write_png("settings_wifi_nav");
     open_page();
     next_second();
     ASSERT_TRUE(WifiState::is_in_state<WifiConnected>());
@@ -284,6 +304,13 @@ TEST_F(SettingsWifiPage, Screenshots) {
     ASSERT_TRUE(WifiState::is_in_state<WifiAPModeAP>());
     steps(20);
     rig.write_png("settings_wifi_ap");
+
+    // A client joined: the web card takes the focus and scrolls into view.
+    backend.client = true;
+    next_second();
+    ASSERT_TRUE(WifiState::is_in_state<WifiAPModeWeb>());
+    steps(20);
+    rig.write_png("settings_wifi_web");
 }
 
 }  // namespace

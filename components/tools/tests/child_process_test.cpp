@@ -55,7 +55,9 @@ TEST(ChildProcess, FindsTheProgramOnThePathAndPassesEachArgumentUnchanged) {
     EXPECT_FALSE(child.holds());
     EXPECT_EQ(child.pid(), 0);
     EXPECT_EQ(child.last_status(), 7);
-    EXPECT_EQ(read_file(out), "[" + (dir / "recorder").string() + "][a b][][$(x);]");
+    std::string expected = "[";
+    expected.append((dir / "recorder").string()).append("][a b][][$(x);]");
+    EXPECT_EQ(read_file(out), expected);
     // The reaped pid is dropped: stopping now signals nothing.
     EXPECT_TRUE(child.stop().has_value());
     fs::remove_all(dir);

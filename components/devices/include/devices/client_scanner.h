@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <shared_mutex>
@@ -11,6 +12,10 @@
 // (the UI's); has_client may be read from any thread.
 class ClientScanner {
   public:
+    // A question to the script that takes longer is given up (no client), so that stop_listening on the
+    // UI thread waits at most about this long.
+    static constexpr std::chrono::milliseconds query_time_limit{2000};
+
     static ClientScanner& instance();
 
     ClientScanner(const ClientScanner&) = delete;
@@ -21,7 +26,8 @@ class ClientScanner {
     // Starts the watcher unless one is set; forgets a join seen by an earlier watcher, so only a device
     // that joins from now on is reported.
     void start_listening();
-    // Ends the watcher and waits for it; it wakes at once unless the script is running.
+    // Ends the watcher and waits for it; it wakes at once unless the script is running, and the script
+    // runs for query_time_limit at most.
     void stop_listening();
     bool has_client() const;
     // Whether a watcher was started and not stopped, also one that ended by itself on "need_exit".

@@ -46,8 +46,9 @@ std::string interface();
 std::string ap_ip();
 // Whether the station has an address.
 bool ip_exists();
-// Whether a device has joined the access point.
-bool ap_has_device();
+// Whether a device has joined the access point; false when the script has not answered within
+// time_limit, if one is given.
+bool ap_has_device(std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
 
 void connect_stop();
 // Up to three runs of "ap_stop", until one prints something; else "Retry failed".

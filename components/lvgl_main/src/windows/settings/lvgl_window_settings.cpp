@@ -254,6 +254,8 @@ WindowStatus LvglWindowSettings::tick() {
 }
 
 void LvglWindowSettings::pause() {
+    // A window left with the User page open would otherwise keep the screen frozen.
+    if (root && user_page_shown()) user_leave();
     bind_encoder_and_keypad(nullptr);
     if (root) lv_obj_add_flag(root, LV_OBJ_FLAG_HIDDEN);
 }

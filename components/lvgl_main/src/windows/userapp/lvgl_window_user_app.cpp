@@ -135,6 +135,19 @@ void LvglWindowUserAPP::style_as_tile(lv_obj_t* obj) {
     lv_obj_add_style(obj, &tile_selected_style, LV_STATE_USER_1 | LV_STATE_CHECKED);
 }
 
+lv_obj_t* LvglWindowUserAPP::make_row(lv_obj_t* page, lv_area_t* area) {
+    lv_obj_t* row = create_black_panel(page, lv_pct(100), 126);
+    lv_obj_align(row, LV_ALIGN_BOTTOM_MID, 0, 0);
+    lv_obj_set_style_pad_row(row, 20, 0);
+    lv_obj_set_style_pad_column(row, 20, 0);
+    lv_obj_set_flex_flow(row, LV_FLEX_FLOW_ROW);
+    lv_obj_set_flex_align(row, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_CENTER);
+    bubbler->add(row);
+    lv_obj_update_layout(row);
+    lv_obj_get_coords(row, area);
+    return row;
+}
+
 lv_obj_t* LvglWindowUserAPP::make_tile(lv_obj_t* row, const lv_image_dsc_t* icon, const std::string& text) {
     lv_obj_t* tile = lv_obj_create(row);
     lv_obj_set_size(tile, 105, lv_pct(100));
@@ -202,15 +215,7 @@ void LvglWindowUserAPP::build_list_and_run_view() {
     // A long push of the key before the first turn reaches the page from the anchor.
     bubbler->add(list_anchor);
 
-    list_row = create_black_panel(list_page, lv_pct(100), 126);
-    lv_obj_align(list_row, LV_ALIGN_BOTTOM_MID, 0, 0);
-    lv_obj_set_style_pad_row(list_row, 20, 0);
-    lv_obj_set_style_pad_column(list_row, 20, 0);
-    lv_obj_set_flex_flow(list_row, LV_FLEX_FLOW_ROW);
-    lv_obj_set_flex_align(list_row, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_CENTER);
-    bubbler->add(list_row);
-    lv_obj_update_layout(list_row);
-    lv_obj_get_coords(list_row, &list_row_area);
+    list_row = make_row(list_page, &list_row_area);
 
     hub_entry = make_tile(list_row, user_app_icons::hub(), i18n_get_text("window.userapp.btnname"));
     lv_obj_add_event_cb(hub_entry, on_hub_entry_click, LV_EVENT_CLICKED, this);

@@ -137,15 +137,7 @@ void LvglWindowUserAPP::build_hub_and_detail() {
     hub_page = create_black_panel(content, lv_pct(100), lv_pct(100));
     show(hub_page, false);
     bubbler->add(hub_page);
-    hub_row = create_black_panel(hub_page, lv_pct(100), 126);
-    lv_obj_align(hub_row, LV_ALIGN_BOTTOM_MID, 0, 0);
-    lv_obj_set_style_pad_row(hub_row, 20, 0);
-    lv_obj_set_style_pad_column(hub_row, 20, 0);
-    lv_obj_set_flex_flow(hub_row, LV_FLEX_FLOW_ROW);
-    lv_obj_set_flex_align(hub_row, LV_FLEX_ALIGN_START, LV_FLEX_ALIGN_CENTER, LV_FLEX_ALIGN_CENTER);
-    bubbler->add(hub_row);
-    lv_obj_update_layout(hub_row);
-    lv_obj_get_coords(hub_row, &hub_row_area);
+    hub_row = make_row(hub_page, &hub_row_area);
     hub_overlay = create_black_panel(hub_row, lv_pct(100), lv_pct(100));
     lv_obj_add_flag(hub_overlay, LV_OBJ_FLAG_IGNORE_LAYOUT);
     lv_obj_center(hub_overlay);

@@ -213,6 +213,9 @@ class LvglWindowSettings : public IWindow {
     void user_launch();
     void user_reap();
     void user_stop();
+    // Closes the page: the nav list back, drawing resumed, the script stopped.
+    void user_leave();
+    bool user_page_shown() const;
 
     std::shared_ptr<ILogger> logger;
     std::shared_ptr<StatusBar> status_bar;

@@ -28,7 +28,7 @@ void save_setting(ILogger& logger, const std::string& key, int value);
 void save_setting(ILogger& logger, const std::string& key, bool value);
 void save_setting(ILogger& logger, const std::string& key, const std::string& value);
 
-// Set or clear a state; it sends no event. (set_shown and set_label_text come with unchanged_skipped.h.)
+// Sets or clears the checked state; sends no event.
 void set_checked(lv_obj_t* obj, bool checked);
 
 // A card of its own kind: no default styles, black, 280 px wide and as high as the card row, radius 33,

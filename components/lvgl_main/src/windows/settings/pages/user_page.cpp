@@ -108,10 +108,20 @@ void LvglWindowSettings::on_user_nav_clicked(lv_event_t* e) {
 }
 
 void LvglWindowSettings::on_user_page_clicked(lv_event_t* e) {
-    auto* self = static_cast<LvglWindowSettings*>(lv_event_get_user_data(e));
-    const SettingsPageView& view = self->page_map[self->user_nav].views.front();
-    SettingsPageScheme::leave_page(*self, view.page);
+    static_cast<LvglWindowSettings*>(lv_event_get_user_data(e))->user_leave();
+}
+
+void LvglWindowSettings::user_leave() {
+    const SettingsPageView& view = page_map[user_nav].views.front();
+    SettingsPageScheme::leave_page(*this, view.page);
     resume_display_flush();
-    self->user_stop();
+    user_stop();
     lv_obj_add_flag(view.widgets[1], LV_OBJ_FLAG_HIDDEN);
+    user_launch_ticks = -1;
+}
+
+bool LvglWindowSettings::user_page_shown() const {
+    const auto found = page_map.find(user_nav);
+    return found != page_map.end() && !found->second.views.empty() &&
+           !lv_obj_has_flag(found->second.views.front().page, LV_OBJ_FLAG_HIDDEN);
 }

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "devices/ap_credentials.h"
 #include "lvgl_main/i18n/i18n.h"

@@ -128,6 +128,16 @@ void WifiState::post_ap_stop() {
     post([&backend = backend()] { backend.ap_stop(); });
 }
 
+void WifiState::switch_off() {
+    post_station_stop();
+    transit<WifiDisconnected>();
+}
+
+void WifiState::leave_access_point() {
+    post_ap_stop();
+    transit<WifiDef>();
+}
+
 void WifiState::post_rejoin() {
     post_script("try_previous_wifi");
 }
@@ -190,8 +200,7 @@ void WifiConnected::entry() {
 }
 
 void WifiConnected::react(const EvToggleOff&) {
-    post_station_stop();
-    transit<WifiDisconnected>();
+    switch_off();
 }
 
 void WifiConnected::react(const EvDisconnected&) {
@@ -238,8 +247,7 @@ void WifiCacheConnecting::entry() {
 }
 
 void WifiCacheConnecting::react(const EvToggleOff&) {
-    post_station_stop();
-    transit<WifiDisconnected>();
+    switch_off();
 }
 
 void WifiCacheConnecting::react(const EvConnected&) {
@@ -267,8 +275,7 @@ void WifiAPModeAP::exit() {
 }
 
 void WifiAPModeAP::react(const EvToggleOff&) {
-    post_station_stop();
-    transit<WifiDisconnected>();
+    switch_off();
 }
 
 void WifiAPModeAP::react(const EvConnected&) {
@@ -281,8 +288,7 @@ void WifiAPModeAP::react(const EvApClientJoined&) {
 }
 
 void WifiAPModeAP::react(const EvPageExit&) {
-    post_ap_stop();
-    transit<WifiDef>();
+    leave_access_point();
 }
 
 // WifiAPModeWeb
@@ -297,8 +303,7 @@ void WifiAPModeWeb::exit() {
 }
 
 void WifiAPModeWeb::react(const EvToggleOff&) {
-    post_station_stop();
-    transit<WifiDisconnected>();
+    switch_off();
 }
 
 void WifiAPModeWeb::react(const EvConnected&) {
@@ -306,6 +311,5 @@ void WifiAPModeWeb::react(const EvConnected&) {
 }
 
 void WifiAPModeWeb::react(const EvPageExit&) {
-    post_ap_stop();
-    transit<WifiDef>();
+    leave_access_point();
 }

@@ -96,6 +96,10 @@ class WifiState : public tinyfsm::Fsm<WifiState> {
     static void post_ap_start();
     static void post_ap_stop();
     static void post_rejoin();
+    // The switch turned off: the station and the access point stop, and the machine is disconnected.
+    void switch_off();
+    // The page left while the access point runs: it stops, and the next visit starts from WifiDef.
+    void leave_access_point();
     // Shows the cards given true, hides those given false, leaves the others.
     static void show_cards(std::optional<bool> ip, std::optional<bool> ap, std::optional<bool> web,
                            std::optional<bool> switch_card);
