@@ -263,17 +263,19 @@ void LvglWindowSettings::pause() {
 void LvglWindowSettings::destroy() {
     if (!root) return;
     user_stop();
-    lv_obj_delete(root);
-    if (status_bar) status_bar->reset();
+    // The groups go first: objects deleted out of a group move its focus, whose callbacks would reach
+    // buttons already deleted.
     for (auto& [nav, page] : page_map) {
         for (auto& view : page.views) {
             if (view.group) lv_group_delete(view.group);
         }
     }
-    page_map.clear();
-    page_bubblers.clear();
     lv_group_delete(group);
     group = nullptr;
+    lv_obj_delete(root);
+    if (status_bar) status_bar->reset();
+    page_map.clear();
+    page_bubblers.clear();
     for (lv_obj_t** obj : {&root, &content, &nav_list, &nav_row, &page_area, &first_nav, &last_nav,
                            &current_nav, &wifi_nav, &eth_nav, &usb_nav, &hdmi_nav, &ssh_nav, &mdns_nav,
                            &ts_nav, &al_nav, &panel_nav, &help_nav, &user_nav}) {
