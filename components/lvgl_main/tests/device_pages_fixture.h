@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lvgl_main/i18n/i18n.h"
 #include "settings_fixture.h"
 #include "test_support/sandbox.h"
 #include "tools/toml_file_parser.h"
@@ -21,7 +20,6 @@ class DevicePages : public SettingsWindow {
   protected:
     void SetUp() override {
         SettingsWindow::SetUp();
-        init_translations("en-US");
         test_support::write_file(config, R"([backlight]
 value = 100
 autoclock = "none"
@@ -37,13 +35,6 @@ format = "12h"
 )");
         tools::TomlFileParser::set_path(config.string());
     }
-    // The nav group's edge callback still runs while the window's objects are deleted one by one and
-    // reaches nav buttons already gone; until the window's destroy takes it off first, the test does.
-    void TearDown() override {
-        if (window && window->nav_group()) lv_group_set_edge_cb(window->nav_group(), nullptr);
-        SettingsWindow::TearDown();
-    }
-
     // Opens an entry's page as a user does: the rotary key on its nav button; then lets the page's
     // first-focus timer run.
     void open_page(std::string_view entry) {
@@ -77,6 +68,16 @@ format = "12h"
     }
     static std::string text(lv_obj_t* label) { return lv_label_get_text(label); }
     static bool is(lv_obj_t* obj, const lv_obj_class_t& kind) { return lv_obj_check_type(obj, &kind); }
+    // Moves a slider as a drag does: the new value, then VALUE_CHANGED.
+    static void slide_to(lv_obj_t* slider, int32_t value) {
+        lv_slider_set_value(slider, value, LV_ANIM_OFF);
+        lv_obj_send_event(slider, LV_EVENT_VALUE_CHANGED, nullptr);
+    }
+    // A touch on obj, scrolled into view first (the card row scrolls sideways).
+    void touch_shown(lv_obj_t* obj) {
+        lv_obj_scroll_to_view_recursive(obj, LV_ANIM_OFF);
+        touch(obj);
+    }
     // A click on obj with the rotary key, the focus moved there first.
     void key_click_on(lv_obj_t* obj) {
         lv_group_focus_obj(obj);

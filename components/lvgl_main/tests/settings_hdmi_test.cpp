@@ -45,7 +45,7 @@ TEST_F(HdmiPage, EachCardSwitchesOnlyItsOwnDeviceAndTheUpdateFollowsTheDevice) {
     next_second();
     EXPECT_FALSE(has(w[3], LV_STATE_CHECKED));
 
-    touch(card_of(4));
+    touch_shown(card_of(4));
     EXPECT_EQ(hdmi_loopout.calls(), Calls{"enable"});
     EXPECT_EQ(hdmi_in.calls(), Calls{"disable"});
     hdmi_loopout.set_enabled(true);

@@ -58,7 +58,7 @@ TEST_F(UsbPage, CardClicksSwitchTheirOwnFunctionOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.by_touch) {
-            touch(card_of(c.card));
+            touch_shown(card_of(c.card));
         } else {
             key_click_on(card_of(c.card));
         }

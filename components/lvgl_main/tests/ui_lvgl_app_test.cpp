@@ -198,7 +198,8 @@ TEST_F(LvglApp, RunNeedsAStartAndEndsWhenTheProcessStops) {
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(KVStore::instance().get_int("lvtimeout"), 10000);
     EXPECT_EQ(KVStore::instance().get_bool("led_strip_need_update"), false);
-    EXPECT_EQ(app.get()["sleep_s"], 10);
+    // Set to 10 first, then by the Settings window's Panel page from timeout_widget (missing: "none").
+    EXPECT_EQ(app.get()["sleep_s"], 0);
 }
 
 TEST_F(LvglApp, KeepsACopyOfTheLastStatus) {

@@ -263,8 +263,8 @@ void LvglWindowSettings::pause() {
 void LvglWindowSettings::destroy() {
     if (!root) return;
     user_stop();
-    // The groups go first: objects deleted out of a group move its focus, whose callbacks would reach
-    // buttons already deleted.
+    // The groups go first: deleting a focused member refocuses its group, and the callbacks would then
+    // reach nav buttons already deleted.
     for (auto& [nav, page] : page_map) {
         for (auto& view : page.views) {
             if (view.group) lv_group_delete(view.group);

@@ -22,15 +22,16 @@ struct OnceAfter {
     lv_timer_t* timer = nullptr;
 };
 
-// What a step button carries: its slider and the step.
+// What a step button carries: its window, its slider and the step.
 struct SliderStep {
+    const LvglWindowSettings* window;
     lv_obj_t* slider;
     int32_t delta;
 };
 
 void on_step_clicked(lv_event_t* e) {
     const auto* step = static_cast<const SliderStep*>(lv_event_get_user_data(e));
-    if (!shown_with_ancestors(step->slider)) return;
+    if (SettingsPageScheme::leaving(*step->window)) return;
     lv_slider_set_value(step->slider, lv_slider_get_value(step->slider) + step->delta, LV_ANIM_ON);
     lv_obj_send_event(step->slider, LV_EVENT_VALUE_CHANGED, nullptr);
 }
@@ -39,8 +40,8 @@ void on_step_deleted(lv_event_t* e) {
     delete static_cast<SliderStep*>(lv_event_get_user_data(e));
 }
 
-void add_step(lv_obj_t* button, lv_obj_t* slider, int32_t delta) {
-    auto* step = new SliderStep{slider, delta};
+void add_step(const LvglWindowSettings& window, lv_obj_t* button, lv_obj_t* slider, int32_t delta) {
+    auto* step = new SliderStep{&window, slider, delta};
     lv_obj_add_event_cb(button, on_step_clicked, LV_EVENT_CLICKED, step);
     lv_obj_add_event_cb(button, on_step_deleted, LV_EVENT_DELETE, step);
 }
@@ -137,17 +138,16 @@ StepButton create_step_button(lv_obj_t* parent, const char* text, lv_style_t* la
     return step;
 }
 
-SliderCard create_slider_card(lv_obj_t* row, const char* subtitle, int32_t step, lv_style_t* title_style,
-                              lv_style_t* button_style, LvEventBubbler& bubbler) {
+SliderCard create_slider_card(SettingsPageScheme& scheme, lv_obj_t* row, const char* subtitle, int32_t step) {
     SliderCard made;
     made.card = create_wide_card(row);
     lv_obj_t* sub = lv_label_create(made.card);
-    lv_obj_add_style(sub, title_style, 0);
+    lv_obj_add_style(sub, scheme.title_style(), 0);
     lv_label_set_text(sub, subtitle);
     lv_obj_align(sub, LV_ALIGN_TOP_MID, 0, 20);
-    made.minus = create_step_button(made.card, "-", button_style);
+    made.minus = create_step_button(made.card, "-", scheme.ip_style());
     lv_obj_align_to(made.minus.button, sub, LV_ALIGN_OUT_LEFT_MID, -15, 0);
-    made.plus = create_step_button(made.card, "+", button_style);
+    made.plus = create_step_button(made.card, "+", scheme.ip_style());
     lv_obj_align_to(made.plus.button, sub, LV_ALIGN_OUT_RIGHT_MID, 15, 0);
 
     made.slider = lv_slider_create(made.card);
@@ -165,21 +165,14 @@ SliderCard create_slider_card(lv_obj_t* row, const char* subtitle, int32_t step,
     lv_obj_set_style_pad_all(made.slider, 0, LV_PART_KNOB);
     lv_obj_set_style_translate_x(made.slider, 0, LV_PART_KNOB);
 
-    add_step(made.minus.button, made.slider, -step);
-    add_step(made.plus.button, made.slider, step);
-    for (lv_obj_t* part : {made.card, made.minus.button, made.plus.button}) bubbler.add(part);
+    add_step(scheme.window(), made.minus.button, made.slider, -step);
+    add_step(scheme.window(), made.plus.button, made.slider, step);
+    for (lv_obj_t* part : {made.card, made.minus.button, made.plus.button}) scheme.window_bubbler().add(part);
     return made;
 }
 
 void scroll_card_into_view(lv_event_t* e) {
     lv_obj_scroll_to_view(static_cast<lv_obj_t*>(lv_event_get_user_data(e)), LV_ANIM_ON);
-}
-
-bool shown_with_ancestors(lv_obj_t* obj) {
-    for (lv_obj_t* at = obj; at; at = lv_obj_get_parent(at)) {
-        if (lv_obj_has_flag(at, LV_OBJ_FLAG_HIDDEN)) return false;
-    }
-    return true;
 }
 
 void run_once_after(lv_obj_t* obj, uint32_t ms, void (*action)(lv_obj_t*)) {

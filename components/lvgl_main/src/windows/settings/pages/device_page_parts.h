@@ -7,6 +7,7 @@
 #include "lvgl.h"
 #include "lvgl_main/event_bubble/event_bubbler.h"
 #include "lvgl_main/windows/common/unchanged_skipped.h"
+#include "lvgl_main/windows/settings/settings_page_scheme.h"
 #include "monitor/basic_status.h"
 #include "tools/logger.h"
 #include "ui_app/guarded_state.h"
@@ -43,26 +44,21 @@ struct StepButton {
 };
 StepButton create_step_button(lv_obj_t* parent, const char* text, lv_style_t* label_style);
 
-// A wide card with a subtitle at the top, a "-" button left of it and a "+" button right of it (15 px
-// off), and a 250 x 40 slider along the bottom (LVGL's range 0 ... 100, 500 ms value animation). A click
-// on "-" or "+" moves the slider by step (animated) and sends it VALUE_CHANGED. The card and its buttons
-// join bubbler, so that a long press on them leaves the window; the slider does not (a long drag is no
-// long press).
+// A wide card with a subtitle (title style) at the top, a "-" button left of it and a "+" button right
+// of it (15 px off, IP style), and a 250 x 40 slider along the bottom (LVGL's range 0 ... 100, 500 ms
+// value animation). A click on "-" or "+" moves the slider by step (animated) and sends it
+// VALUE_CHANGED, unless the window is being left. The card and its buttons join the window's bubbler, so
+// that a long press on them leaves the window; the slider does not (a long drag is no long press).
 struct SliderCard {
     lv_obj_t* card = nullptr;
     StepButton minus;
     StepButton plus;
     lv_obj_t* slider = nullptr;
 };
-SliderCard create_slider_card(lv_obj_t* row, const char* subtitle, int32_t step, lv_style_t* title_style,
-                              lv_style_t* button_style, LvEventBubbler& bubbler);
+SliderCard create_slider_card(SettingsPageScheme& scheme, lv_obj_t* row, const char* subtitle, int32_t step);
 
 // The FOCUSED callback of a button whose user data is the card it lies on: scrolls the card into view.
 void scroll_card_into_view(lv_event_t* e);
-
-// Whether obj and all its ancestors are shown. A click that arrives once its page is no longer shown
-// (the release that ends the long press leaving the window) must change nothing.
-bool shown_with_ancestors(lv_obj_t* obj);
 
 // Runs action(obj) once, ms from now, unless obj is deleted first.
 void run_once_after(lv_obj_t* obj, uint32_t ms, void (*action)(lv_obj_t*));
