@@ -9,7 +9,8 @@
 # - the device files the preloaded shims serve (framebuffer, SPI, GPIO chip and key value, I2C for the
 #   OLED edition) and the sensor module vidaxo loads (VORMAND_SIM_SENSOR, when given);
 # - the Wi-Fi, USB and reset scripts as stand-ins that only log their arguments to var/log/sim-scripts.log
-#   (the Wi-Fi script names wlan0 as the Wi-Fi interface and says it has an address).
+#   (the Wi-Fi script names wlan0 as the Wi-Fi interface, says it has an address and answers for the set-up
+#   access point).
 # VORMAND_SIM_EDITION=oled lays out the OLED edition (first hardware family) with its display's I2C bus
 # device; the default is the LCD edition. VORMAND_SIM_INPUT ("1920x1080@60" by default) is the input.
 set -euo pipefail
@@ -87,6 +88,8 @@ done
 cat >>"$root/corvane/scripts/wifi.sh" <<'EOF'
 case $1 in
 interface) echo wlan0 ;;
-ip_exists) echo true ;;
+ip_exists | ap_has_device) echo true ;;
+ap_ip) echo 192.168.4.1 ;;
+ap_stop) echo stopped ;;
 esac
 EOF

@@ -48,6 +48,12 @@ export VORMAND_SIM_EDITION=$edition VORMAND_SIM_OLED_PNG=$out/oled.png
 VORMAND_SIM_SENSOR=$build/platform/ax/libsns_dummy.so "$here/make-root.sh" "$VORMAND_ROOT"
 leds=$VORMAND_ROOT/sim/leds
 
+# The set-up access point's daemon answers its client's ping (the sandbox's stand-ins come first on PATH).
+if [[ -n ${VORMAND_FAKES:-} ]]; then
+    printf '#!/bin/sh\n[ "$3" = ping ] && echo PONG\nexit 0\n' >"$VORMAND_FAKES/hostapd_cli"
+    chmod 0755 "$VORMAND_FAKES/hostapd_cli"
+fi
+
 # The appliance's network in the run's own namespace: Ethernet and Wi-Fi with their addresses (a veth pair
 # and a tunnel device stand in for the interfaces).
 if ip link add eth0 type veth peer name eth0-peer 2>/dev/null; then
@@ -118,6 +124,16 @@ stop_helpers() {
     wait $driver "$agent" "$usb_screen" "$web" 2>/dev/null || true
 }
 trap finish INT TERM
+
+# The UI writes its snapshot as a BMP below the root's /dev/shm, private to this run: moved into the folder.
+snapshot() {
+    local snapshots=$VORMAND_ROOT/dev/shm/corvane/ui/snapshots
+    kill -s RTMIN+1 "$lumeno" 2>/dev/null || true
+    sleep 0.5
+    if compgen -G "$snapshots/*" >/dev/null; then
+        mv "$snapshots"/* "$1/" && echo "snapshot moved to $1"
+    fi
+}
 
 shot=0
 # The LCD panel (from its framebuffer) or the OLED (its last frame) as a PNG.
@@ -199,14 +215,7 @@ while kill -0 "$lumeno" 2>/dev/null; do
         if $strip_on; then strip_on=false; else strip_on=true; fi
         echo "ledstrip: $(api /api/ledstrip/set "{\"on\":$strip_on,\"hor\":5,\"ver\":3,\"brightness\":92}")"
         ;;
-    p)
-        # The UI writes its snapshot as a BMP below the root's /dev/shm, private to this run: copied out.
-        kill -s RTMIN+1 "$lumeno" 2>/dev/null || true
-        sleep 0.5
-        if compgen -G "$VORMAND_ROOT/dev/shm/corvane/ui/snapshots/*" >/dev/null; then
-            cp "$VORMAND_ROOT"/dev/shm/corvane/ui/snapshots/* "$out/" && echo "snapshots copied to $out"
-        fi
-        ;;
+    p) snapshot "$out" ;;
     b)
         if [[ $(cat "$VORMAND_ROOT/proc/lt6911_info/width") == 1920 ]]; then
             "$here/bridge.sh" "$VORMAND_ROOT" input 1280x720@60 >/dev/null

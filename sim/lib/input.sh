@@ -21,8 +21,10 @@ send_events() {
 rotate() { send_events event1 "2 0 $1" "0 0 0" "2 0 $1" "0 0 0"; }
 encoder_key_down() { send_events event2 "1 28 1" "0 0 0"; }
 encoder_key_up() { send_events event2 "1 28 0" "0 0 0"; }
+# A short push: held past one UI step, as a finger does (a press and release read together count as none).
 encoder_key() {
     encoder_key_down
+    sleep 0.15
     encoder_key_up
 }
 

@@ -9,6 +9,8 @@
 #   hw-key SECONDS               the hardware key held for that long
 #   api PATH JSON                a POST to the local API (the answer is printed)
 #   bridge ARGUMENT...           sim/bridge.sh on the simulated bridge (input 1280x720@60, signal off ...)
+#   snapshot                     asks lumeno for its snapshot (SIGRTMIN+1): the BMP, named after the window
+#                                shown, is copied into $out/scenario
 # Each step is followed by VORMAND_SIM_SETTLE seconds (default 1) before its screenshot.
 
 scenario_step() {
@@ -22,10 +24,11 @@ scenario_step() {
     turn)
         local i step=1
         (($1 < 0)) && step=-1
-        # One detent per UI step: the UI reads at most one from each of its reads of the encoder.
+        # As a person turns it, detent by detent: the UI takes one detent per read of the encoder, and the
+        # window list's scrolling to the focused preview takes its time.
         for ((i = 0; i < ${1#-}; ++i)); do
             rotate "$step"
-            sleep 0.1
+            sleep 0.6
         done
         ;;
     key) encoder_key ;;
@@ -41,6 +44,7 @@ scenario_step() {
         echo "  $path: $(api "$path" "$*")"
         ;;
     bridge) "$here/bridge.sh" "$VORMAND_ROOT" "$@" >/dev/null ;;
+    snapshot) snapshot "$out/scenario" ;;
     *)
         echo "scenario: unknown action $action" >&2
         return 1
@@ -55,7 +59,7 @@ run_scenario() {
         return 1
     fi
     mkdir -p "$out/scenario"
-    rm -f "$out/scenario"/*.png
+    rm -f "$out/scenario"/*.png "$out/scenario"/*.bmp
     while read -r name action arguments; do
         [[ -z $name || $name == \#* ]] && continue
         n=$((n + 1))

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-// PNG files (stored, uncompressed deflate blocks) for pictures a person looks at; rows top to bottom, no
+// PNG files (deflated with zlib) for pictures a person looks at; rows top to bottom, no
 // padding. False when the pixels are too few for the size or the file cannot be written.
 
 // 8-bit greyscale, one byte per pixel.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -143,15 +144,22 @@ TEST(ApplianceSmokeTest, ANewBridgeInputIsAnnouncedToVidaxosClient) {
     EXPECT_NE(run.output().find("vidaxo ended with status 0"), std::string::npos) << run.output();
 }
 
-// The LCD edition: lumeno chooses the touchscreen app, which opens the simulated panel through the framebuffer
-// shim and the input FIFOs and runs its windows until SIGTERM stops lumeno, then vidaxo, both with 0.
+// The LCD edition: lumeno chooses the touchscreen app, which opens the simulated panel through the
+// framebuffer shim and the input FIFOs and runs its windows until SIGTERM stops lumeno, then vidaxo, both
+// with 0. Meanwhile the simulator prints its figures: the time to the first frame, the idle CPU use and the
+// UI loop's step times under touch input.
 TEST(ApplianceSmokeTest, TheLcdEditionRunsTheTouchscreenAppOnTheSimulatedPanel) {
+    setenv("VORMAND_SIM_IDLE", "2", 1);
+    setenv("VORMAND_SIM_TOUCH", "2", 1);
     SimulatorRun run("lcd");
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(SimulatorRun::wait_for([&] { return run.output().find("run ui app") != std::string::npos; },
                                        std::chrono::seconds(20)))
         << run.output();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(SimulatorRun::wait_for(
+        [&] { return run.output().find("figure: UI loop under touch input") != std::string::npos; },
+        std::chrono::seconds(30)))
+        << run.output();
     EXPECT_EQ(run.output().find("lumeno ended with status"), std::string::npos) << run.output();
     ASSERT_TRUE(run.stop(SIGTERM));
     const std::string log = run.output();
@@ -160,6 +168,92 @@ TEST(ApplianceSmokeTest, TheLcdEditionRunsTheTouchscreenAppOnTheSimulatedPanel) 
     EXPECT_EQ(log.find("failed: No such file"), std::string::npos) << log;
     EXPECT_NE(log.find("lumeno ended with status 0"), std::string::npos) << log;
     EXPECT_NE(log.find("vidaxo ended with status 0"), std::string::npos) << log;
+    for (const char* figure :
+         {"figure: first frame ", "figure: lumeno's CPU use idle: ", "figure: UI loop idle: "})
+        EXPECT_NE(log.find(figure), std::string::npos) << figure << "\n" << log;
+}
+
+// The snapshots a scenario's steps asked for, by the name of the window shown (the BMP's name starts with
+// it), and the picture of each (32-bit BMP).
+struct Bmp {
+    int width = 0;
+    int height = 0;
+    bool top_down = false;
+    std::string bytes;
+    uint32_t offset = 0;
+
+    // The pixel's red, green and blue.
+    Rgb at(int x, int y) const {
+        const int row = top_down ? y : height - 1 - y;
+        const size_t i = offset + (size_t(row) * size_t(width) + size_t(x)) * 4;
+        return {uint8_t(bytes[i + 2]), uint8_t(bytes[i + 1]), uint8_t(bytes[i])};
+    }
+};
+
+std::optional<Bmp> snapshot_of(const std::filesystem::path& dir, const std::string& window) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(window + "_") || !name.ends_with(".bmp")) continue;
+        Bmp bmp;
+        bmp.bytes = test_support::read_file(entry.path());
+        if (bmp.bytes.size() < 54) return std::nullopt;
+        auto le32 = [&](size_t at) {
+            uint32_t value = 0;
+            for (size_t i = 0; i < 4; ++i) value |= uint32_t(uint8_t(bmp.bytes[at + i])) << (8 * i);
+            return value;
+        };
+        bmp.offset = le32(10);
+        bmp.width = int(le32(18));
+        const auto height = static_cast<int32_t>(le32(22));
+        bmp.top_down = height < 0;
+        bmp.height = height < 0 ? -height : height;
+        if (bmp.bytes.size() < bmp.offset + size_t(bmp.width) * size_t(bmp.height) * 4) return std::nullopt;
+        return bmp;
+    }
+    return std::nullopt;
+}
+
+// A person's tour of the touchscreen UI, as a scenario: the overview comes first; in the window list (a long
+// push of the encoder's key) a touch on the settings entry opens the settings window, and the live preview
+// shows the bridge's test pattern (its top edge red). The run stops by itself at the scenario's end.
+TEST(ApplianceSmokeTest, ATouchOnTheSettingsEntryOpensTheSettingsAndThePreviewShowsTheTestPattern) {
+    const auto scenario = test_support::root() / "smoke-scenario.txt";
+    test_support::write_file(scenario,
+                             "overview        wait      1\n"
+                             "overview-shot   snapshot\n"
+                             "list            long-key\n"
+                             "settings-entry  turn      4\n"
+                             "settings        tap       200 86\n"
+                             "settings-shot   snapshot\n"
+                             "list-again      long-key\n"
+                             "preview-entry   turn      -3\n"
+                             "preview         tap       160 86\n"
+                             "preview-hdmi    tap       70 125\n"
+                             "preview-shot    snapshot\n");
+    setenv("VORMAND_SIM_SCENARIO", scenario.c_str(), 1);
+    setenv("VORMAND_SIM_IDLE", "0", 1);
+    SimulatorRun run("lcd");
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(SimulatorRun::wait_for(
+        [&] { return run.output().find("vidaxo ended with status") != std::string::npos; },
+        std::chrono::seconds(90)))
+        << run.output();
+    const std::string log = run.output();
+    EXPECT_NE(log.find("lumeno ended with status 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("vidaxo ended with status 0"), std::string::npos) << log;
+    const auto shots = run.out() / "scenario";
+    EXPECT_TRUE(snapshot_of(shots, "WindowKvmOverrview")) << log;
+    EXPECT_TRUE(snapshot_of(shots, "WindowSettings")) << log;
+    const auto preview = snapshot_of(shots, "WindowLivePreview");
+    ASSERT_TRUE(preview) << log;
+    ASSERT_EQ(preview->width, 320);
+    const Rgb middle = preview->at(160, 86);
+    EXPECT_GT(middle.red, 200) << log;
+    EXPECT_LT(middle.green, 60);
+    EXPECT_LT(middle.blue, 60);
+    EXPECT_TRUE(std::filesystem::exists(shots / "10-preview-hdmi.png"));
+    EXPECT_TRUE(run.stop(SIGTERM));
 }
 
 }  // namespace

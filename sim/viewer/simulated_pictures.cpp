@@ -1,8 +1,8 @@
 #include "simulated_pictures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -11,11 +11,6 @@ constexpr int panel_width = 172;
 constexpr int panel_height = 320;
 constexpr int oled_width = 128;
 constexpr int oled_height = 64;
-
-std::vector<uint8_t> read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 uint32_t argb_of_rgb565(uint16_t pixel) {
     const uint32_t red = (pixel >> 11) * 255 / 31;
@@ -26,8 +21,17 @@ uint32_t argb_of_rgb565(uint16_t pixel) {
 
 }  // namespace
 
-Picture read_lcd_panel(const std::string& framebuffer) {
-    const std::vector<uint8_t> panel = read_bytes(framebuffer);
+std::vector<uint8_t> read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+    return bytes;
+}
+
+Picture lcd_picture(const std::vector<uint8_t>& panel) {
     if (panel.size() < size_t{panel_width} * panel_height * 2) return {};
     Picture picture{panel_height, panel_width, std::vector<uint32_t>(size_t{panel_width} * panel_height)};
     // The UI's point (x, y) lies at the panel's (y, panel_height - 1 - x).
@@ -41,16 +45,15 @@ Picture read_lcd_panel(const std::string& framebuffer) {
     return picture;
 }
 
-Picture read_oled(const std::string& file) {
-    const std::vector<uint8_t> lit = read_bytes(file);
+Picture oled_picture(const std::vector<uint8_t>& lit) {
     if (lit.size() != size_t{oled_width} * oled_height) return {};
     Picture picture{oled_width, oled_height, std::vector<uint32_t>(lit.size())};
     for (size_t i = 0; i < lit.size(); ++i) picture.pixels[i] = lit[i] != 0 ? 0xffffffffU : 0xff000000U;
     return picture;
 }
 
-std::vector<uint32_t> read_led_colours(const std::string& file) {
-    std::ifstream in(file);
+std::vector<uint32_t> led_colours(const std::vector<uint8_t>& file) {
+    std::istringstream in(std::string(file.begin(), file.end()));
     std::string header;
     std::string colours;
     if (!std::getline(in, header) || !std::getline(in, colours)) return {};

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "event_fifo.h"
 #include "simulated_pictures.h"
@@ -69,6 +70,9 @@ class Viewer {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::vector<uint8_t> shown_screen_;
+    std::vector<uint8_t> shown_leds_;
+    bool redraw_ = true;
     bool touching_ = false;
     bool quit_ = false;
 };
@@ -102,7 +106,14 @@ bool Viewer::open() {
 }
 
 void Viewer::draw() {
-    const Picture picture = oled_ ? read_oled(root_ + "/sim/oled") : read_lcd_panel(root_ + "/dev/fb0");
+    std::vector<uint8_t> screen_bytes = read_bytes(oled_ ? root_ + "/sim/oled" : root_ + "/dev/fb0");
+    std::vector<uint8_t> led_bytes = read_bytes(root_ + "/sim/leds");
+    // The picture is drawn again only when it changed or the window asks for it.
+    if (!redraw_ && screen_bytes == shown_screen_ && led_bytes == shown_leds_) return;
+    redraw_ = false;
+    shown_screen_ = std::move(screen_bytes);
+    shown_leds_ = std::move(led_bytes);
+    const Picture picture = oled_ ? oled_picture(shown_screen_) : lcd_picture(shown_screen_);
     SDL_SetRenderDrawColor(renderer_, 32, 32, 32, 255);
     SDL_RenderClear(renderer_);
     const SDL_Rect screen{0, 0, layout_.width * layout_.scale, layout_.height * layout_.scale};
@@ -111,7 +122,7 @@ void Viewer::draw() {
         SDL_RenderCopy(renderer_, texture_, nullptr, &screen);
     }
     int x = led_gap;
-    for (uint32_t colour : read_led_colours(root_ + "/sim/leds")) {
+    for (uint32_t colour : led_colours(shown_leds_)) {
         const SDL_Rect square{x, screen.h + led_gap, led_square, led_square};
         SDL_SetRenderDrawColor(renderer_, colour >> 16 & 0xff, colour >> 8 & 0xff, colour & 0xff, 255);
         SDL_RenderFillRect(renderer_, &square);
@@ -185,6 +196,9 @@ bool Viewer::run() {
                         on_mouse(event.button.x, event.button.y, event.type == SDL_MOUSEBUTTONDOWN,
                                  event.type == SDL_MOUSEBUTTONUP);
                     break;
+                case SDL_WINDOWEVENT:
+                    redraw_ = true;
+                    break;
                 case SDL_MOUSEMOTION:
                     on_mouse(event.motion.x, event.motion.y, false, false);
                     break;
@@ -210,7 +224,8 @@ bool wait_for_sandbox(const std::string& process) {
         const std::string theirs = mount_namespace(process);
         if (theirs.empty()) return false;
         std::error_code error;
-        if (theirs != own && std::filesystem::exists(process + "/root/tmp/vormand-root/sim", error)) return true;
+        if (theirs != own && std::filesystem::exists(process + "/root/tmp/vormand-root/sim", error))
+            return true;
         SDL_Delay(100);
     }
     return false;

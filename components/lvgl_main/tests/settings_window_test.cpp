@@ -208,6 +208,18 @@ TEST_F(SettingsWindow, PauseHidesTheWindowAndTakesTheInput) {
     EXPECT_FALSE(window->is_created());
 }
 
+// Deleting the buttons out of the nav group moves its focus until it reaches the group's edge, whose
+// callback must not touch buttons already deleted (the sanitizer build would stop): here with the Wi-Fi
+// button first and the Ethernet page open.
+TEST_F(SettingsWindow, DestroyedWithAPageOpenItTouchesNothingDeleted) {
+    open(false);
+    lv_group_focus_obj(window->nav_button("eth"));
+    key_click();
+    ASSERT_TRUE(window->page_area_shown());
+    window->destroy();
+    EXPECT_FALSE(window->is_created());
+}
+
 TEST_F(SettingsWindow, ScreenshotOfTheNavList) {
     open();
     LvglInputManager::instance().mark_activity();
