@@ -1,5 +1,6 @@
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 #include "canvas_test.h"
 #include "png_writer.h"
@@ -60,7 +61,17 @@ TEST_F(CanvasTest, SampleScreenPicture) {
     }
     const auto path = std::filesystem::path(VORMAND_BINARY_DIR) / "oled_sample_screen.png";
     ASSERT_TRUE(write_grey_png(path, width, height, grey));
-    EXPECT_GT(std::filesystem::file_size(path), size_t{width} * height);
+    // A PNG whose header holds the picture's size.
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    const auto be32 = [&](size_t at) {
+        return uint32_t{head[at]} << 24 | uint32_t{head[at + 1]} << 16 | uint32_t{head[at + 2]} << 8 |
+               head[at + 3];
+    };
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(be32(16), uint32_t{width});
+    EXPECT_EQ(be32(20), uint32_t{height});
 }
 
 }  // namespace
