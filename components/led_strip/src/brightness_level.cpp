@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr int lowest_level = 8;
-constexpr int highest_level = 92;
+constexpr int lowest_level = al_lowest_level;
+constexpr int highest_level = al_highest_level;
 
 // Entry k for level 8 + k: 38 steps from 30 to 68, each 38 k / 84 rounded half up.
 constexpr auto level_table = [] {

@@ -4,6 +4,7 @@
 
 #include "device_page_parts.h"
 #include "icon_shapes.h"
+#include "led_strip/ambilight_brightness_table.h"
 #include "led_strip/brightness_level.h"
 #include "lvgl_main/event_bubble/event_bubble_policies.h"
 #include "lvgl_main/i18n/i18n.h"
@@ -17,12 +18,9 @@ namespace {
 
 using namespace icon_shapes;
 
-// The levels of the slider (those of the "ledstrip" endpoint and strip.value) and the LED brightness
-// they stand for.
-constexpr int32_t lowest_level = 8;
-constexpr int32_t highest_level = 92;
-constexpr int lowest_brightness = 30;
-constexpr int highest_brightness = 68;
+// The levels of the slider are those of the "ledstrip" endpoint and strip.value.
+constexpr int32_t lowest_level = al_lowest_level;
+constexpr int32_t highest_level = al_highest_level;
 constexpr int32_t level_step = 10;
 // The counts the buttons step through.
 constexpr int lowest_count = 1;
@@ -250,12 +248,10 @@ bool LvglWindowSettings::al_ui_init() {
     lv_obj_add_event_cb(brightness.slider, AmbilightPageState::on_slider_changed, LV_EVENT_VALUE_CHANGED,
                         this);
 
-    const int led_brightness = store.get_int("led_strip_brightness").value_or(highest_brightness);
-    const int32_t level = std::clamp(al_brightness_to_level(led_brightness), lowest_level, highest_level);
+    const int led_brightness = store.get_int("led_strip_brightness").value_or(ambilight_highest_brightness);
+    const int32_t level = al_brightness_to_level(led_brightness);
     lv_slider_set_value(brightness.slider, level, LV_ANIM_OFF);
-    store.set_int("led_strip_brightness",
-                  std::clamp(al_level_to_brightness(level), lowest_brightness, highest_brightness));
-    save_setting(*logger, "strip.value", static_cast<int>(level));
+    AmbilightPageState::store_level(*this, level);
 
     lv_group_t* page_group =
         scheme.focus_group({back.button, horizontal.minus, horizontal.plus, vertical.minus, vertical.plus,
