@@ -1,14 +1,11 @@
 #include "led_strip/led_strip_http_h.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <spdlog/sinks/null_sink.h>
 
 #include <map>
 #include <string>
 
-#include "http_api/http_handler_registry.h"
-#include "http_api/local_http_server.h"
+#include "loopback_api.h"
 #include "test_support/sandbox.h"
 #include "tools/kv_store.h"
 #include "tools/toml_file_parser.h"
@@ -31,29 +28,20 @@ class LedStripHttpHTest : public testing::Test {
         config = test_support::in_root("/etc/kvm/lumeno.toml").string();
         test_support::write_file(config, "[strip]\nhor = 3\nver = 2\nvalue = 100\nstate = false\n");
         tools::TomlFileParser::set_path(config);
-        registry.add(std::make_shared<LedStripHttpH>());
-        server = std::make_unique<LocalHttpServer>(
-            registry,
-            std::make_shared<spdlog::logger>("http", std::make_shared<spdlog::sinks::null_sink_mt>()));
-        ASSERT_TRUE(server->start(65501));
-        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+        ASSERT_TRUE(api.serve(std::make_shared<LedStripHttpH>()));
     }
-    void TearDown() override { server->stop(); }
-
     std::pair<int, std::string> post(const std::string& path, const std::string& body) {
-        auto reply = client->Post(path.c_str(), body, "application/json");
+        auto reply = api.client->Post(path.c_str(), body, "application/json");
         if (!reply) return {-1, ""};
         return {reply->status, reply->body};
     }
     std::string get() {
-        auto reply = client->Get("/api/ledstrip/get");
+        auto reply = api.client->Get("/api/ledstrip/get");
         return reply && reply->status == 200 ? reply->body : "";
     }
 
     std::string config;
-    HttpHandlerRegistry registry;
-    std::unique_ptr<LocalHttpServer> server;
-    std::unique_ptr<httplib::Client> client;
+    LoopbackApi api;
 };
 
 TEST_F(LedStripHttpHTest, GetOnAnEmptyStoreAnswersZerosAndOff) {

@@ -1,10 +1,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <spdlog/sinks/null_sink.h>
 
 #include "fake_wifi_script.h"
-#include "http_api/local_http_server.h"
+#include "loopback_api.h"
 #include "lvgl_main/handlers/lvgl_time_format.h"
 #include "lvgl_main/handlers/lvgl_wifi.h"
 #include "test_support/sandbox.h"
@@ -27,31 +25,18 @@ class LvglHandlersApi : public ::testing::Test {
         set_wifi_output("interface", "wlan0\n");
         set_wifi_output("ap_stop", "stopped\n");
     }
-    void TearDown() override {
-        if (server) server->stop();
-    }
-
-    void serve(std::shared_ptr<IHttpHandler> handler) {
-        registry.add(std::move(handler));
-        server = std::make_unique<LocalHttpServer>(
-            registry,
-            std::make_shared<spdlog::logger>("http", std::make_shared<spdlog::sinks::null_sink_mt>()));
-        ASSERT_TRUE(server->start(65501));
-        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
-    }
+    void serve(std::shared_ptr<IHttpHandler> handler) { ASSERT_TRUE(api.serve(std::move(handler))); }
     std::string post(const std::string& name, const std::string& body) {
-        auto reply = client->Post("/api/" + name + "/set", body, "application/json");
+        auto reply = api.client->Post("/api/" + name + "/set", body, "application/json");
         return reply ? reply->body : "no reply";
     }
     std::string state(const std::string& name) {
-        auto reply = client->Get("/api/" + name + "/get");
+        auto reply = api.client->Get("/api/" + name + "/get");
         return reply ? reply->body : "no reply";
     }
 
     std::filesystem::path config = test_support::in_root("/etc/kvm/lumeno.toml");
-    HttpHandlerRegistry registry;
-    std::unique_ptr<LocalHttpServer> server;
-    std::unique_ptr<httplib::Client> client;
+    LoopbackApi api;
 };
 
 constexpr const char* ok = R"({"status":"ok"})";

@@ -1,10 +1,8 @@
 #include "usb_screen/usb_screen_handle.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <spdlog/sinks/null_sink.h>
 
-#include "http_api/local_http_server.h"
+#include "loopback_api.h"
 #include "test_support/sandbox.h"
 #include "tools/kv_store.h"
 #include "tools/toml_file_parser.h"
@@ -17,30 +15,20 @@ class UsbScreenApi : public ::testing::Test {
         test_support::write_file(config, "[ui.usb_screen]\nenable = false\n");
         tools::TomlFileParser::set_path(config.string());
         KVStore::instance().set_bool("need_exit", false);
-        registry.add(std::make_shared<USBScreenHandle>());
-        // The sandbox gives each test its own network, so the appliance's port is free.
-        server = std::make_unique<LocalHttpServer>(
-            registry,
-            std::make_shared<spdlog::logger>("http", std::make_shared<spdlog::sinks::null_sink_mt>()));
-        ASSERT_TRUE(server->start(65501));
-        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+        ASSERT_TRUE(api.serve(std::make_shared<USBScreenHandle>()));
     }
-    void TearDown() override { server->stop(); }
-
     std::string post(const std::string& body) {
-        auto reply = client->Post("/api/usbscreen/set", body, "application/json");
+        auto reply = api.client->Post("/api/usbscreen/set", body, "application/json");
         return reply ? reply->body : "no reply";
     }
     std::string state() {
-        auto reply = client->Get("/api/usbscreen/get");
+        auto reply = api.client->Get("/api/usbscreen/get");
         return reply ? reply->body : "no reply";
     }
     bool stopping() { return KVStore::instance().get_string("need_exit") == "true"; }
 
     std::filesystem::path config = test_support::in_root("/etc/kvm/lumeno.toml");
-    HttpHandlerRegistry registry;
-    std::unique_ptr<LocalHttpServer> server;
-    std::unique_ptr<httplib::Client> client;
+    LoopbackApi api;
 };
 
 TEST_F(UsbScreenApi, RefusesWhatIsNotABooleanEnable) {
