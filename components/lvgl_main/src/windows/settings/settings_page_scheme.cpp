@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "lvgl_main/windows/common/back_button.h"
 #include "lvgl_main/windows/common/drawn_icon.h"
 #include "lvgl_main/windows/common/window_input.h"
 
@@ -184,39 +185,17 @@ lv_obj_t* SettingsPageScheme::page_container() {
 }
 
 SettingsBackButton SettingsPageScheme::back_button(lv_obj_t* page) {
-    auto* back = new SettingsBackButton;
-    back->button = lv_obj_create(page);
-    lv_obj_remove_style_all(back->button);
-    lv_obj_set_size(back->button, back_size, back_size);
-    lv_obj_align(back->button, LV_ALIGN_TOP_LEFT, 0, 0);
-    lv_obj_remove_flag(back->button, LV_OBJ_FLAG_SCROLLABLE);
-    lv_obj_add_flag(back->button, LV_OBJ_FLAG_CLICKABLE);
-
-    back->icon = lv_image_create(back->button);
-    lv_image_set_src(back->icon, settings_back_icon());
-    lv_obj_center(back->icon);
-
-    back->focused = lv_obj_create(back->button);
-    lv_obj_remove_style_all(back->focused);
-    lv_obj_set_size(back->focused, back_size, back_size);
-    lv_obj_remove_flag(back->focused, LV_OBJ_FLAG_SCROLLABLE);
-    lv_obj_add_flag(back->focused, LV_OBJ_FLAG_HIDDEN);
-    lv_obj_t* circle = lv_obj_create(back->focused);
-    lv_obj_remove_style_all(circle);
-    lv_obj_set_size(circle, 30, 30);
-    lv_obj_set_style_radius(circle, 15, 0);
-    lv_obj_set_style_bg_color(circle, lv_color_white(), 0);
-    lv_obj_set_style_bg_opa(circle, LV_OPA_COVER, 0);
-    lv_obj_align(circle, LV_ALIGN_CENTER, 0, 1);
-    lv_obj_t* focused_icon = lv_image_create(back->focused);
-    lv_image_set_src(focused_icon, settings_back_focused_icon());
-    lv_obj_center(focused_icon);
+    const BackButtonParts parts =
+        create_back_button(page, settings_back_icon(), settings_back_focused_icon(), 1);
+    lv_obj_align(parts.button, LV_ALIGN_TOP_LEFT, 0, 0);
+    auto* back = new SettingsBackButton{parts.icon, parts.focused, parts.button};
 
     lv_obj_add_event_cb(back->button, on_back_focused, LV_EVENT_FOCUSED, back);
     lv_obj_add_event_cb(back->button, on_back_defocused, LV_EVENT_DEFOCUSED, back);
     lv_obj_add_event_cb(back->button, on_back_clicked, LV_EVENT_CLICKED, &window_);
     lv_obj_add_event_cb(back->button, on_back_deleted, LV_EVENT_DELETE, back);
-    for (lv_obj_t* part : {back->icon, back->focused, circle, focused_icon}) back_bubbler_->add(part);
+    for (lv_obj_t* part : {parts.icon, parts.focused, parts.circle, parts.focused_icon})
+        back_bubbler_->add(part);
     window_.bubbler->add(back->button);
     return *back;
 }

@@ -9,6 +9,7 @@
 
 #include "lvgl_main/i18n/i18n.h"
 #include "lvgl_main/managers/input_manager.h"
+#include "lvgl_main/windows/common/back_button.h"
 #include "lvgl_main/windows/common/row_scrolling.h"
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/userapp/lvgl_window_user_app.h"
@@ -68,33 +69,12 @@ bool by_folder(const MergedRow* a, const MergedRow* b) {
 }  // namespace
 
 lv_obj_t* LvglWindowUserAPP::make_back_button(lv_obj_t* parent, lv_obj_t** focused_look) {
-    lv_obj_t* button = lv_obj_create(parent);
-    lv_obj_remove_style_all(button);
-    lv_obj_set_size(button, 35, 35);
-    lv_obj_remove_flag(button, LV_OBJ_FLAG_SCROLLABLE);
-    lv_obj_add_flag(button, LV_OBJ_FLAG_CLICKABLE);
-    lv_obj_t* plain = lv_image_create(button);
-    lv_image_set_src(plain, user_app_icons::back());
-    lv_obj_center(plain);
-    *focused_look = lv_obj_create(button);
-    lv_obj_remove_style_all(*focused_look);
-    lv_obj_set_size(*focused_look, 35, 35);
-    lv_obj_remove_flag(*focused_look, LV_OBJ_FLAG_CLICKABLE);
-    show(*focused_look, false);
-    lv_obj_t* circle = lv_obj_create(*focused_look);
-    lv_obj_remove_style_all(circle);
-    lv_obj_set_size(circle, 30, 30);
-    lv_obj_set_style_radius(circle, 15, 0);
-    lv_obj_set_style_bg_color(circle, lv_color_white(), 0);
-    lv_obj_set_style_bg_opa(circle, LV_OPA_COVER, 0);
-    lv_obj_remove_flag(circle, LV_OBJ_FLAG_CLICKABLE);
-    lv_obj_center(circle);
-    lv_obj_t* dark = lv_image_create(circle);
-    lv_image_set_src(dark, user_app_icons::back());
-    lv_obj_set_style_image_recolor(dark, lv_color_black(), 0);
-    lv_obj_set_style_image_recolor_opa(dark, LV_OPA_COVER, 0);
-    lv_obj_center(dark);
-    for (lv_obj_t* part : {plain, *focused_look, circle, dark}) btn_bubbler->add(part);
+    const BackButtonParts parts =
+        create_back_button(parent, user_app_icons::back(), user_app_icons::back_focused(), 0);
+    lv_obj_t* button = parts.button;
+    *focused_look = parts.focused;
+    for (lv_obj_t* part : {parts.icon, parts.focused, parts.circle, parts.focused_icon})
+        btn_bubbler->add(part);
     lv_obj_add_event_cb(button, on_back_focus, LV_EVENT_FOCUSED, this);
     lv_obj_add_event_cb(button, on_back_defocus, LV_EVENT_DEFOCUSED, this);
     return button;

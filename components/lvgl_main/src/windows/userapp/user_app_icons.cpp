@@ -108,10 +108,17 @@ const lv_image_dsc_t* remove() {
     return icon.dsc();
 }
 
+static bool chevron_left(int32_t x, int32_t y) {
+    return stroke(x, y, 13, 3, 6, 10, 3) || stroke(x, y, 6, 10, 13, 17, 3);
+}
+
 const lv_image_dsc_t* back() {
-    static const DrawnIcon icon(20, 20, [](int32_t x, int32_t y) {
-        return stroke(x, y, 13, 3, 6, 10, 3) || stroke(x, y, 6, 10, 13, 17, 3);
-    });
+    static const DrawnIcon icon(20, 20, chevron_left);
+    return icon.dsc();
+}
+
+const lv_image_dsc_t* back_focused() {
+    static const DrawnIcon icon(20, 20, chevron_left, 0x000000);
     return icon.dsc();
 }
 
