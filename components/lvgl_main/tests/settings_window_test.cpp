@@ -61,22 +61,22 @@ TEST_F(SettingsWindow, TheHandlerTablesAnswerTheEntriesThatActed) {
 TEST_F(SettingsWindow, WithoutWifiTheWifiButtonIsHiddenAndEthernetFocused) {
     open(std::nullopt);
     lv_obj_t* wifi = window->nav_button("wifi");
-    if (wifi) {
-        EXPECT_TRUE(hidden(wifi));
-        const auto nav = members(window->nav_group());
-        EXPECT_EQ(std::count(nav.begin(), nav.end(), wifi), 0);
-    }
-    lv_obj_t* expected = window->nav_button("eth");
-    if (!expected) expected = members(window->nav_group()).front();
-    EXPECT_EQ(focused_nav(), expected);
-    EXPECT_EQ(window->selected_nav(), expected);
+    ASSERT_NE(wifi, nullptr);
+    EXPECT_TRUE(hidden(wifi));
+    const auto nav = members(window->nav_group());
+    EXPECT_EQ(std::count(nav.begin(), nav.end(), wifi), 0);
+    lv_obj_t* eth = window->nav_button("eth");
+    ASSERT_NE(eth, nullptr);
+    EXPECT_EQ(focused_nav(), eth);
+    EXPECT_EQ(window->selected_nav(), eth);
 }
 
 TEST_F(SettingsWindow, WithWifiItsButtonComesFirstAndAStepAfterIdleOnlyBringsTheSelectionBack) {
     open(false);
     lv_obj_t* wifi = window->nav_button("wifi");
     lv_obj_t* eth = window->nav_button("eth");
-    if (!wifi || !eth) GTEST_SKIP() << "needs the Wi-Fi and Ethernet pages";
+    ASSERT_NE(wifi, nullptr);
+    ASSERT_NE(eth, nullptr);
     EXPECT_EQ(members(window->nav_group()).front(), wifi);
     EXPECT_EQ(focused_nav(), wifi);
     step();  // idle since resume: no selected look
