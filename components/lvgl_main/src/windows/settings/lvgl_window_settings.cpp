@@ -195,7 +195,6 @@ void LvglWindowSettings::build_nav_group() {
     lv_group_set_edge_cb(group, on_nav_edge);
 
     first_nav = wifi_present && wifi_nav ? wifi_nav : eth_nav;
-    if (!first_nav && lv_group_get_obj_count(group) > 0) first_nav = lv_group_get_obj_by_index(group, 0);
     if (first_nav) lv_group_focus_obj(first_nav);
     current_nav = first_nav;
 }
