@@ -1,10 +1,9 @@
 #include "lvgl_test_support.h"
 
-#include <png.h>
-
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <memory>
+
+#include "png_writer.h"
 
 namespace lvgl_test {
 
@@ -109,14 +108,6 @@ void MemoryDisplay::clear_flushes() {
 }
 
 bool MemoryDisplay::write_png(const std::string& path) const {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
     std::vector<uint8_t> rgb(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3);
     for (int32_t y = 0; y < height_; ++y) {
         for (int32_t x = 0; x < width_; ++x) {
@@ -129,22 +120,7 @@ bool MemoryDisplay::write_png(const std::string& path) const {
             out[2] = static_cast<uint8_t>(c);
         }
     }
-    std::vector<png_bytep> rows(static_cast<size_t>(height_));
-    for (int32_t y = 0; y < height_; ++y)
-        rows[static_cast<size_t>(y)] = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 3;
-    // libpng reports its failures by longjmp.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return write_rgb_png(path, width_, height_, rgb);
 }
 
 ScriptedPointer::ScriptedPointer(lv_display_t* disp) {
