@@ -13,6 +13,7 @@
 
 #include "tools/location_prefix.h"
 #include "tools/safe_write.h"
+#include "tools/toml_loader.h"
 
 namespace tools {
 namespace {
@@ -91,12 +92,13 @@ void TomlFileParser::set_path(std::string_view path) {
     auto& parser = state();
     std::unique_lock guard(parser.lock);
     parser.path = std::string(path);
-    try {
-        parser.cache = toml::parse_file(parser.path);
+    if (auto loaded = load_toml_file(parser.path)) {
+        parser.cache = std::move(*loaded);
         spdlog::debug("{} load cache from {} finish", function_prefix(), parser.path);
-    } catch (const std::exception&) {
+    } else {
         parser.cache.reset();
-        spdlog::error("{} load cache from {} failed", function_prefix(), parser.path);
+        spdlog::error("{} load cache from {} failed: {}", function_prefix(), parser.path,
+                      loaded.error().description);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <variant>
 
+#include "test_support/hostile_toml.h"
 #include "test_support/sandbox.h"
 #include "tools/default_config.h"
 
@@ -176,7 +177,9 @@ TEST_F(TomlFileParserTest, FailedWriteAnswersFalseAndKeepsTheCache) {
 }
 
 TEST_F(TomlFileParserTest, InvalidOrMissingFileFallsBackEverywhere) {
-    for (const char* text : {"this is [not toml", "a = 1\na = 2\n"}) {
+    const std::string texts[] = {"this is [not toml", "a = 1\na = 2\n",
+                                 "a = 1\n" + test_support::deep_dotted_key()};
+    for (const std::string& text : texts) {
         load(text);
         EXPECT_EQ(TomlFileParser::get<int>("a"), std::nullopt);
         EXPECT_FALSE(TomlFileParser::set<int>("a", 1));
