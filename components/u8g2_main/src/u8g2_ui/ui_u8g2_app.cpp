@@ -11,6 +11,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "devices/factory_reset.h"
 #include "oled_drawing.h"
@@ -454,11 +455,16 @@ std::expected<void, std::string> UIU8G2App::set(const nlohmann::json& request) {
     const std::optional<bool> saved_dir =
         dir != change.end() && dir->is_boolean() ? std::optional<bool>(dir->get<bool>()) : std::nullopt;
     // The document changes only once the settings are saved, so that it never shows what a restart loses.
-    if (saved_sleep && !tools::TomlFileParser::set<int>("oled.sleep", *saved_sleep))
-        return std::unexpected("could not save oled.sleep");
-    if (saved_dir && !tools::TomlFileParser::set<bool>("oled.dir", *saved_dir))
-        return std::unexpected("could not save oled.dir");
+    // Both in one write, so that a failure leaves neither saved while the document shows neither.
+    std::vector<std::pair<std::string, tools::TomlFileParser::Value>> saved;
+    if (saved_sleep) saved.emplace_back("oled.sleep", *saved_sleep);
+    if (saved_dir) saved.emplace_back("oled.dir", *saved_dir);
     std::unique_lock guard(state_lock);
+    if (!saved.empty() && !tools::TomlFileParser::set_all(saved)) {
+        std::string keys;
+        for (const auto& entry : saved) keys += (keys.empty() ? "" : ", ") + entry.first;
+        return std::unexpected("cannot save " + keys);
+    }
     merge_existing(state, change);
     return {};
 }
