@@ -1,6 +1,5 @@
 #include "u8g2_main/ui_u8g2_app.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
 #include "tools/location_prefix.h"
+#include "tools/safe_write.h"
 #include "tools/toml_file_parser.h"
 #include "u8g2_main/linux_i2c_context.h"
 #include "u8g2_main/linux_i2c_device_io.h"
@@ -63,12 +63,7 @@ void install_snapshot_request_guard() {
 // Creates the marker holding one space, never through a link (/dev/shm is everyone's); false when it was
 // there already.
 bool create_marker(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return errno != EEXIST;
-    // Start-up looks only for the marker's existence.
-    [[maybe_unused]] const ssize_t written = ::write(fd, " ", 1);
-    ::close(fd);
-    return true;
+    return tools::write_new_file(path, " ") || errno != EEXIST;
 }
 
 }  // namespace
