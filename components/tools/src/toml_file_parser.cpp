@@ -130,6 +130,10 @@ std::optional<T> TomlFileParser::get(const std::string& key) {
 
 template <class T>
 bool TomlFileParser::set(const std::string& key, const T& value) {
+    return set_all({{key, value}});
+}
+
+bool TomlFileParser::set_all(const std::vector<std::pair<std::string, Value>>& values) {
     auto& parser = state();
     std::unique_lock guard(parser.lock);
     try {
@@ -138,17 +142,20 @@ bool TomlFileParser::set(const std::string& key, const T& value) {
             spdlog::error("{} cache expiration", function_prefix());
             return false;
         }
-        auto parts = key_parts(key);
-        if (parts.empty()) return false;
         toml::table copy = *root;
-        toml::table* table = &copy;
-        for (size_t i = 0; i + 1 < parts.size(); ++i) {
-            auto* member = table->get(parts[i]);
-            if (member == nullptr) member = &table->insert(parts[i], toml::table{}).first->second;
-            table = member->as_table();
-            if (table == nullptr) return false;
+        for (const auto& [key, value] : values) {
+            auto parts = key_parts(key);
+            if (parts.empty()) return false;
+            toml::table* table = &copy;
+            for (size_t i = 0; i + 1 < parts.size(); ++i) {
+                auto* member = table->get(parts[i]);
+                if (member == nullptr) member = &table->insert(parts[i], toml::table{}).first->second;
+                table = member->as_table();
+                if (table == nullptr) return false;
+            }
+            std::visit([&](const auto& given) { table->insert_or_assign(parts.back(), toml_value(given)); },
+                       value);
         }
-        table->insert_or_assign(parts.back(), toml_value(value));
 
         std::ostringstream text;
         text << copy;
