@@ -8,6 +8,7 @@
 #include "core/lv_obj_private.h"
 #include "core/lv_refr_private.h"
 #include "display/lv_display_private.h"
+#include "draw/lv_draw_private.h"
 #include "draw/sw/lv_draw_sw_blend.h"
 #include "draw/sw/lv_draw_sw_mask.h"
 
