@@ -3,6 +3,7 @@
 // The graphics library's public interface.
 #include "lv/lv_anim.h"
 #include "lv/lv_arc.h"
+#include "lv/lv_async.h"
 #include "lv/lv_bar.h"
 #include "lv/lv_button.h"
 #include "lv/lv_canvas.h"

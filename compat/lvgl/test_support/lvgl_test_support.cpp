@@ -3,9 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
 #include "png_writer.h"
 
 namespace lvgl_test {
+
+LibraryLog::LibraryLog() : previous_(spdlog::default_logger()) {
+    auto logger =
+        std::make_shared<spdlog::logger>("lvgl test", std::make_shared<spdlog::sinks::ostream_sink_mt>(out_));
+    logger->set_pattern("[%l] %v");
+    spdlog::set_default_logger(logger);
+}
+
+LibraryLog::~LibraryLog() {
+    spdlog::set_default_logger(previous_);
+}
 
 void step(uint32_t ms) {
     lv_tick_inc(ms);

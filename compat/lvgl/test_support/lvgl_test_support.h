@@ -3,12 +3,33 @@
 // For tests only: a display that renders into memory, a pointer driven by the test, and a tick that
 // moves only when the test says so.
 #include <cstdint>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lvgl.h"
 
+namespace spdlog {
+class logger;
+}
+
 namespace lvgl_test {
+
+// The library's own log lines while this lives ("[error] ..."); empty for a library that does not log
+// through the process's default logger.
+class LibraryLog {
+  public:
+    LibraryLog();
+    ~LibraryLog();
+    LibraryLog(const LibraryLog&) = delete;
+    LibraryLog& operator=(const LibraryLog&) = delete;
+    std::string text() const { return out_.str(); }
+
+  private:
+    std::ostringstream out_;
+    std::shared_ptr<spdlog::logger> previous_;
+};
 
 // Advances the library's tick by ms, then runs the due timers once.
 void step(uint32_t ms);

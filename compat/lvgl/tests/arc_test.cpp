@@ -53,6 +53,20 @@ TEST_F(ArcTest, SingleAngleSettersTakeOff360Once) {
     EXPECT_EQ(lv_arc_get_angle_end(arc), 440);
 }
 
+TEST_F(ArcTest, AnUnchangedIndicatorAngleStillRedrawsTheKnob) {
+    lv_obj_t* arc = make_arc();
+    lv_arc_set_angles(arc, 270, 300);
+    lv_timer_t* refresh = lv_display_get_refr_timer(disp);
+    for (auto set : {+[](lv_obj_t* a) { lv_arc_set_angles(a, 270, 300); },
+                     +[](lv_obj_t* a) { lv_arc_set_start_angle(a, 270); },
+                     +[](lv_obj_t* a) { lv_arc_set_end_angle(a, 300); }}) {
+        lv_refr_now(disp);
+        ASSERT_TRUE(lv_timer_get_paused(refresh));
+        set(arc);
+        EXPECT_FALSE(lv_timer_get_paused(refresh));
+    }
+}
+
 TEST_F(ArcTest, ValueSetsTheIndicatorByMode) {
     lv_obj_t* arc = make_arc();
     lv_arc_set_bg_angles(arc, 0, 180);

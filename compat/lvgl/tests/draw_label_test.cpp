@@ -7,6 +7,7 @@
 #include "lvgl.h"
 #include "lvgl_fixture.h"
 #include "mono_test_font.h"
+#include "src/draw/lv_draw_private.h"
 #include "vormand_lvgl_fonts.h"
 
 namespace {

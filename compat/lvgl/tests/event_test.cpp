@@ -1,6 +1,3 @@
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
-
 #include <memory>
 #include <sstream>
 #include <string>
@@ -8,6 +5,7 @@
 
 #include "lvgl.h"
 #include "lvgl_fixture.h"
+#include "lvgl_test_support.h"
 
 namespace {
 
@@ -71,23 +69,6 @@ TEST_F(EventTest, RemovalByUserDataCountsEveryMatch) {
     EXPECT_FALSE(lv_obj_remove_event_cb(obj, named));
 }
 
-// The library's own log lines while it lives.
-class LibraryLog {
-  public:
-    LibraryLog() : previous_(spdlog::default_logger()) {
-        auto logger = std::make_shared<spdlog::logger>(
-            "lvgl test", std::make_shared<spdlog::sinks::ostream_sink_mt>(out_));
-        logger->set_pattern("[%l] %v");
-        spdlog::set_default_logger(logger);
-    }
-    ~LibraryLog() { spdlog::set_default_logger(previous_); }
-    std::string text() const { return out_.str(); }
-
-  private:
-    std::ostringstream out_;
-    std::shared_ptr<spdlog::logger> previous_;
-};
-
 TEST_F(EventTest, MisuseTheLibraryWouldNotSurviveIsSafeButLogged) {
     const struct {
         const char* what;
@@ -102,6 +83,19 @@ TEST_F(EventTest, MisuseTheLibraryWouldNotSurviveIsSafeButLogged) {
              lv_obj_add_event_cb(parent, named, LV_EVENT_CLICKED, tag("removed"));
              lv_obj_send_event(parent, LV_EVENT_CLICKED, nullptr);
          }},
+        {"deleting, from the callback of the animation it replaces, the animation being started",
+         [](lv_obj_t* parent) {
+             lv_anim_t a;
+             lv_anim_init(&a);
+             lv_anim_set_var(&a, parent);
+             lv_anim_set_exec_cb(&a,
+                                 [](void* obj, int32_t v) { lv_obj_set_x(static_cast<lv_obj_t*>(obj), v); });
+             lv_anim_set_deleted_cb(&a, [](lv_anim_t* replaced) { lv_anim_delete(replaced->var, nullptr); });
+             lv_anim_start(&a);
+             lv_anim_set_deleted_cb(&a, nullptr);
+             EXPECT_EQ(lv_anim_start(&a), nullptr);
+             EXPECT_EQ(lv_anim_count_running(), 0);
+         }},
         {"moving an object into its own child",
          [](lv_obj_t* parent) {
              lv_obj_t* child = lv_obj_create(parent);
@@ -113,7 +107,7 @@ TEST_F(EventTest, MisuseTheLibraryWouldNotSurviveIsSafeButLogged) {
         SCOPED_TRACE(c.what);
         g_calls.clear();
         lv_obj_t* parent = lv_obj_create(screen);
-        const LibraryLog library_log;
+        const lvgl_test::LibraryLog library_log;
         c.misuse(parent);
         EXPECT_NE(library_log.text().find("[error]"), std::string::npos) << library_log.text();
         EXPECT_TRUE(g_calls.empty());

@@ -6,11 +6,13 @@
 #include <sys/mman.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "lvgl.h"
 #include "lvgl_test_support.h"
+#include "src/display/lv_display_private.h"
 #include "src/drivers/display/fb/lv_linux_fbdev_device.h"
 
 namespace {
@@ -87,6 +89,12 @@ class FbdevTest : public ::testing::Test {
         lv_tick_set_cb(nullptr);
         lv::set_framebuffer_device(nullptr);
     }
+    // The driver's own draw buffer is the application's to free, as with the real driver.
+    static void delete_display(lv_display_t* disp) {
+        void* driver_buf = disp->buf_1->unaligned_data;
+        lv_display_delete(disp);
+        std::free(driver_buf);
+    }
     // An fbdev display on fb whose screen is one colour, with a marked pixel at logical (x, y).
     lv_display_t* show(MemoryFramebuffer& fb, lv_display_rotation_t rotation, int32_t x, int32_t y) {
         lv::set_framebuffer_device(&fb);
@@ -135,7 +143,7 @@ TEST_F(FbdevTest, EachBitDepthGetsItsColourFormatAndBytes) {
         EXPECT_EQ(*fb.at(5, 90), 0xFF);
         // The padding at the end of each line is left alone.
         EXPECT_EQ(fb.memory[fb.finfo.line_length - 1], 0xAA);
-        lv_display_delete(disp);
+        delete_display(disp);
         EXPECT_EQ(fb.closed, 1);
         EXPECT_EQ(fb.unmapped, 1);
     }
@@ -149,7 +157,7 @@ TEST_F(FbdevTest, ATurnedDisplayIsRotatedIntoThePanel) {
     EXPECT_EQ(*fb.at(70, 63 - 10), 0xFF);
     EXPECT_EQ(*fb.at(70, 63 - 11), 0x30);
     EXPECT_EQ(*fb.at(10, 70 - 64 + 1), 0x30);
-    lv_display_delete(disp);
+    delete_display(disp);
 }
 
 TEST_F(FbdevTest, ForceRefreshReactivatesTheScreenOnEachFlush) {
@@ -160,7 +168,7 @@ TEST_F(FbdevTest, ForceRefreshReactivatesTheScreenOnEachFlush) {
     lv_linux_fbdev_set_file(disp, "/dev/fb0");
     lv_refr_now(disp);
     EXPECT_EQ(fb.activations, 1);
-    lv_display_delete(disp);
+    delete_display(disp);
 }
 
 TEST_F(FbdevTest, FailuresLeaveADisplayThatFlushesNothing) {

@@ -166,13 +166,16 @@ TEST_F(GroupTest, DefaultGroupTakesButtonsOnly) {
     EXPECT_EQ(lv_group_get_default(), nullptr);
 }
 
-TEST_F(GroupTest, UserDataIsKeptForTheCallbacks) {
-    int owner = 0;
-    EXPECT_EQ(lv_group_get_user_data(group), nullptr);
-    lv_group_set_user_data(group, &owner);
-    lv_group_set_focus_cb(group, [](lv_group_t* g) { ++*static_cast<int*>(lv_group_get_user_data(g)); });
+TEST_F(GroupTest, FocusCallbackGetsTheGroupWithTheNewFocus) {
+    static lv_group_t* seen = nullptr;
+    static lv_obj_t* focused = nullptr;
+    lv_group_set_focus_cb(group, [](lv_group_t* g) {
+        seen = g;
+        focused = lv_group_get_focused(g);
+    });
     lv_group_focus_obj(members[2]);
-    EXPECT_EQ(owner, 1);
+    EXPECT_EQ(seen, group);
+    EXPECT_EQ(focused, members[2]);
 }
 
 }  // namespace

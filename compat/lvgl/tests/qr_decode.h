@@ -8,9 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include "lvgl.h"
+
 // Whether zbarimg, which reads QR codes from pictures, is installed.
 inline bool zbar_available() {
     return std::system("command -v zbarimg >/dev/null 2>&1") == 0;
+}
+
+// Whether pixel (x, y) of a QR code's I1 picture (its two palette colours, then the rows) shows a dark
+// colour, by the palette entry its bit selects.
+inline bool qr_dark_at(const lv_draw_buf_t* buf, int32_t x, int32_t y) {
+    const auto* palette = reinterpret_cast<const lv_color32_t*>(buf->data);
+    const uint8_t* rows = buf->data + 2 * sizeof(lv_color32_t);
+    const int index = (rows[static_cast<size_t>(y) * buf->header.stride + x / 8] >> (7 - x % 8)) & 1;
+    const lv_color32_t c = palette[index];
+    return c.red + c.green + c.blue < 3 * 128;
 }
 
 // What zbarimg reads from a size x size picture (dark(x, y) tells a pixel's colour) framed in white; empty

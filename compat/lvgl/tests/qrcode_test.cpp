@@ -13,10 +13,7 @@ class QrcodeTest : public LvglFixture {
   protected:
     // Whether pixel (x, y) of the QR code's picture shows the dark colour.
     static bool dark_at(lv_obj_t* qr, int32_t x, int32_t y) {
-        const lv_draw_buf_t* buf = lv_canvas_get_draw_buf(qr);
-        const uint8_t* rows = buf->data + 2 * sizeof(lv_color32_t);
-        const uint8_t byte = rows[static_cast<size_t>(y) * buf->header.stride + x / 8];
-        return ((byte >> (7 - x % 8)) & 1) == 0;
+        return qr_dark_at(lv_canvas_get_draw_buf(qr), x, y);
     }
     static lv_color32_t palette(lv_obj_t* qr, int index) {
         return reinterpret_cast<const lv_color32_t*>(lv_canvas_get_draw_buf(qr)->data)[index];
@@ -73,12 +70,13 @@ TEST_F(QrcodeTest, ColoursApplyAtTheNextUpdate) {
     lv_obj_t* qr = lv_qrcode_create(screen);
     lv_qrcode_set_dark_color(qr, lv_color_hex(0x102030));
     lv_qrcode_set_light_color(qr, lv_color_hex(0xF0E0D0));
-    EXPECT_EQ(palette(qr, 0).red, 0);
+    // Light at index 0, so a cleared picture is light; dark at 1.
+    EXPECT_EQ(palette(qr, 1).red, 0);
     ASSERT_EQ(lv_qrcode_update(qr, "abc", 3), LV_RESULT_OK);
-    EXPECT_EQ(palette(qr, 0).red, 0x10);
-    EXPECT_EQ(palette(qr, 0).blue, 0x30);
-    EXPECT_EQ(palette(qr, 1).red, 0xF0);
-    EXPECT_EQ(palette(qr, 1).alpha, 0xFF);
+    EXPECT_EQ(palette(qr, 1).red, 0x10);
+    EXPECT_EQ(palette(qr, 1).blue, 0x30);
+    EXPECT_EQ(palette(qr, 0).red, 0xF0);
+    EXPECT_EQ(palette(qr, 0).alpha, 0xFF);
 }
 
 TEST_F(QrcodeTest, DataThatDoesNotFitIsRefused) {

@@ -86,4 +86,26 @@ TEST_F(TimerTest, TickIsWrapSafeAndHandlerAnswersTheWait) {
     EXPECT_EQ(lv_timer_handler(), 50u);
 }
 
+void record_async(void* name) {
+    g_runs.push_back(static_cast<const char*>(name));
+}
+
+TEST_F(TimerTest, AnAsyncCallRunsOnceAtTheNextHandlerAndCanBeCancelled) {
+    g_runs.clear();
+    char first[] = "first";
+    char second[] = "second";
+    EXPECT_EQ(lv_async_call(record_async, first), LV_RESULT_OK);
+    EXPECT_EQ(lv_async_call(record_async, second), LV_RESULT_OK);
+    EXPECT_EQ(lv_async_call(record_async, second), LV_RESULT_OK);
+    EXPECT_TRUE(g_runs.empty());  // never inside the call that asks for it
+    // Both pending calls of one pair go; the other pair stays.
+    EXPECT_EQ(lv_async_call_cancel(record_async, second), LV_RESULT_OK);
+    EXPECT_EQ(lv_async_call_cancel(record_async, second), LV_RESULT_INVALID);
+    lv_timer_handler();  // period 0: due without the tick moving
+    EXPECT_EQ(g_runs, (std::vector<std::string>{"first"}));
+    step(10);
+    EXPECT_EQ(g_runs.size(), 1u);
+    EXPECT_EQ(lv_async_call_cancel(record_async, first), LV_RESULT_INVALID);
+}
+
 }  // namespace

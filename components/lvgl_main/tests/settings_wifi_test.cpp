@@ -67,10 +67,8 @@ class SettingsWifiPage : public SettingsWindow {
 
     static std::string decode(lv_obj_t* qr) {
         const lv_draw_buf_t* buf = lv_canvas_get_draw_buf(qr);
-        const uint8_t* rows = buf->data + 2 * sizeof(lv_color32_t);
-        return zbar_decode(static_cast<int32_t>(buf->header.w), [&](int32_t x, int32_t y) {
-            return ((rows[static_cast<size_t>(y) * buf->header.stride + x / 8] >> (7 - x % 8)) & 1) == 0;
-        });
+        return zbar_decode(static_cast<int32_t>(buf->header.w),
+                           [&](int32_t x, int32_t y) { return qr_dark_at(buf, x, y); });
     }
 
     FakeWifiStateBackend backend;

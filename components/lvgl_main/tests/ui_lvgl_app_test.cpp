@@ -23,7 +23,10 @@ namespace {
 
 using nlohmann::json;
 
-const std::string fb_path = "/dev/fb0";
+// In the test's root: the driver opens a regular file there.
+std::string fb_path() {
+    return test_support::in_root("/dev/fb0").string();
+}
 
 class LvglApp : public ::testing::Test {
   protected:
@@ -35,7 +38,7 @@ class LvglApp : public ::testing::Test {
         app.get_logger()->sinks() = {std::make_shared<spdlog::sinks::ostream_sink_mt>(log)};
     }
 
-    UILVGLApp::InitReso reso() const { return {fb_path, "/dev/input/none0", "/dev/input/none1", "none2"}; }
+    UILVGLApp::InitReso reso() const { return {fb_path(), "/dev/input/none0", "/dev/input/none1", "none2"}; }
 
     void put_picture(const std::string& name, const KvmbFile& file) {
         const auto path = test_support::in_root(UILVGLApp::picture_root) / name;
@@ -48,7 +51,7 @@ class LvglApp : public ::testing::Test {
     bool logged(const std::string& text) const { return log.str().find(text) != std::string::npos; }
 
     std::ostringstream log;
-    MemoryFramebuffer framebuffer{fb_path, 172, 320, 24};
+    MemoryFramebuffer framebuffer{fb_path(), 172, 320, 24};
     UILVGLApp app;
 };
 
@@ -71,8 +74,8 @@ TEST_F(LvglApp, TheDisplayIsTheFramebufferTurnedInFullFramesOfTwoBuffers) {
     EXPECT_EQ(lv_display_get_vertical_resolution(display), 172);
     EXPECT_EQ(lv_display_get_rotation(display), LV_DISPLAY_ROTATION_90);
     EXPECT_EQ(display->render_mode, LV_DISPLAY_RENDER_MODE_FULL);
-    EXPECT_TRUE(display->double_buffered);
-    EXPECT_EQ(display->buf_size, 320u * 172u * 3u);
+    EXPECT_TRUE(lv_display_is_double_buffered(display));
+    EXPECT_EQ(lv_display_get_buf_active(display)->data_size, 320u * 172u * 3u);
     EXPECT_EQ(display->flush_cb, gated_flush_cb);
 
     // A red screen reaches the panel: its first pixel row is the logical screen's left column.
@@ -88,7 +91,7 @@ TEST_F(LvglApp, TheDisplayIsTheFramebufferTurnedInFullFramesOfTwoBuffers) {
 TEST_F(LvglApp, ASecondStartAnswersAtOnceAndAnotherAppSharesTheDisplay) {
     ASSERT_TRUE(app.init(reso()));
     lv_display_t* display = lv_display_get_default();
-    void* buffer = display->buf_1.data;
+    void* buffer = lv_display_get_buf_active(display)->data;
     EXPECT_TRUE(app.init(std::any{}));  // already started: the argument is not even looked at
 
     UILVGLApp other;
@@ -96,7 +99,7 @@ TEST_F(LvglApp, ASecondStartAnswersAtOnceAndAnotherAppSharesTheDisplay) {
     ASSERT_TRUE(other.init(reso()));
     EXPECT_EQ(lv_display_get_default(), display);
     EXPECT_EQ(lv_display_get_next(display), nullptr);
-    EXPECT_EQ(display->buf_1.data, buffer);
+    EXPECT_EQ(lv_display_get_buf_active(display)->data, buffer);
 }
 
 struct Depth {
@@ -107,13 +110,13 @@ struct Depth {
 class LvglAppDepth : public ::testing::TestWithParam<Depth> {};
 
 TEST_P(LvglAppDepth, BuffersHoldAFullFrameOfTheFramebuffersFormat) {
-    MemoryFramebuffer framebuffer{fb_path, 172, 320, GetParam().bits};
+    MemoryFramebuffer framebuffer{fb_path(), 172, 320, GetParam().bits};
     UILVGLApp app;
     app.init("debug", "console", "");
-    ASSERT_TRUE(app.init(UILVGLApp::InitReso{fb_path, "", "", ""}));
+    ASSERT_TRUE(app.init(UILVGLApp::InitReso{fb_path(), "", "", ""}));
     lv_display_t* display = lv_display_get_default();
     EXPECT_EQ(lv_display_get_color_format(display), GetParam().format);
-    EXPECT_EQ(display->buf_size, 320u * 172u * GetParam().bits / 8);
+    EXPECT_EQ(lv_display_get_buf_active(display)->data_size, 320u * 172u * GetParam().bits / 8);
     lv_obj_set_style_bg_color(lv_screen_active(), lv_color_hex(0x0000FF), 0);
     lv_refr_now(display);
     EXPECT_FALSE(framebuffer.untouched());

@@ -193,6 +193,45 @@ TEST_F(WindowList, AFastScrollMovesTheRowByAtMostAScreenWidth) {
     EXPECT_EQ(list->focus(), "WindowHostInfo");
 }
 
+// The focus of the list's group before and after each SCROLL_END's handlers.
+struct ScrollEnds {
+    lv_group_t* group;
+    std::vector<lv_obj_t*> before;
+    std::vector<lv_obj_t*> after;
+};
+
+template <std::vector<lv_obj_t*> ScrollEnds::*Into>
+void record_focus(lv_event_t* e) {
+    auto* ends = static_cast<ScrollEnds*>(lv_event_get_user_data(e));
+    (ends->*Into).push_back(lv_group_get_focused(ends->group));
+}
+
+// A second fast swipe while the snap of the first still runs: its snap replaces that animation, whose end
+// arrives inside the start of the new one. The focus (and the scroll it brings) follows only after that.
+TEST_F(WindowList, AFastSwipeDuringTheSnapMovesTheFocusOnlyAfterTheScrollEnd) {
+    list->resume({});
+    rig.steps(10);
+    ScrollEnds ends{keypad_group(), {}, {}};
+    lv_obj_add_event_cb(row(), record_focus<&ScrollEnds::before>,
+                        static_cast<lv_event_code_t>(LV_EVENT_SCROLL_END | LV_EVENT_PREPROCESS), &ends);
+    lv_obj_add_event_cb(row(), record_focus<&ScrollEnds::after>, LV_EVENT_SCROLL_END, &ends);
+    const lvgl_test::LibraryLog library_log;
+    for (int swipe = 0; swipe < 2; ++swipe) {
+        for (int32_t x : {300, 160, 20}) {
+            rig.touch_down(x, 86);
+            rig.step();
+        }
+        rig.touch_up();
+        rig.step();
+        rig.steps(2);
+    }
+    rig.steps(20);
+    EXPECT_EQ(library_log.text(), "");
+    ASSERT_GE(ends.after.size(), 2U);
+    EXPECT_EQ(ends.after, ends.before);
+    EXPECT_NE(list->focus(), "WindowKvmOverrview");
+}
+
 TEST_F(WindowList, ThumbnailsFollowThePreviewsAndTheWindowCount) {
     entries[1].preview = {};
     list->resume({});

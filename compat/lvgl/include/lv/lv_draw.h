@@ -31,9 +31,6 @@ typedef struct {
     void* user_data;
 } lv_draw_dsc_base_t;
 
-// Initialises a layer drawing into buf, whose first pixel is buf_area's top-left corner; clips to buf_area.
-void lv_layer_init(lv_layer_t* layer, lv_draw_buf_t* buf, const lv_area_t* buf_area);
-
 #ifdef __cplusplus
 }
 #endif

@@ -63,8 +63,6 @@ void lv_group_set_editing(lv_group_t* group, bool edit);
 bool lv_group_get_editing(const lv_group_t* group);
 void lv_group_set_wrap(lv_group_t* group, bool en);
 bool lv_group_get_wrap(lv_group_t* group);
-void lv_group_set_user_data(lv_group_t* group, void* user_data);
-void* lv_group_get_user_data(lv_group_t* group);
 uint32_t lv_group_get_obj_count(lv_group_t* group);
 lv_obj_t* lv_group_get_obj_by_index(lv_group_t* group, uint32_t index);
 uint32_t lv_group_get_count(void);

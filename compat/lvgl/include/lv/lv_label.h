@@ -8,8 +8,6 @@ extern "C" {
 #endif
 
 #define LV_LABEL_DOT_NUM 3
-#define LV_LABEL_DEF_SCROLL_SPEED lv_anim_speed_clamped(40, 300, 10000)
-#define LV_LABEL_SCROLL_DELAY 300
 #define LV_LABEL_WAIT_CHAR_COUNT 3
 
 typedef enum {

@@ -251,14 +251,6 @@ bool lv_group_get_wrap(lv_group_t* group) {
     return group->wrap;
 }
 
-void lv_group_set_user_data(lv_group_t* group, void* user_data) {
-    group->user_data = user_data;
-}
-
-void* lv_group_get_user_data(lv_group_t* group) {
-    return group->user_data;
-}
-
 uint32_t lv_group_get_obj_count(lv_group_t* group) {
     return group ? static_cast<uint32_t>(group->objs.size()) : 0;
 }

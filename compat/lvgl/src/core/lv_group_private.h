@@ -9,7 +9,6 @@ struct lv_group_t {
     lv_obj_t* focused = nullptr;
     lv_group_focus_cb_t focus_cb = nullptr;
     lv_group_edge_cb_t edge_cb = nullptr;
-    void* user_data = nullptr;
     bool frozen = false;
     bool deleted = false;  // emptied and waiting to be freed
     bool editing = false;

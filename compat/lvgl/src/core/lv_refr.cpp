@@ -8,6 +8,7 @@
 #include "core/lv_obj_private.h"
 #include "core/lv_refr_private.h"
 #include "display/lv_display_private.h"
+#include "draw/lv_draw_private.h"
 #include "draw/sw/lv_draw_sw_blend.h"
 #include "draw/sw/lv_draw_sw_mask.h"
 
@@ -131,7 +132,7 @@ void wait_for_flushing(lv_display_t* disp) {
 }
 
 void swap_buffers(lv_display_t* disp) {
-    if (disp->double_buffered) disp->buf_act = disp->buf_act == &disp->buf_1 ? &disp->buf_2 : &disp->buf_1;
+    if (disp->double_buffered) disp->buf_act = disp->buf_act == disp->buf_1 ? disp->buf_2 : disp->buf_1;
 }
 
 void flush(lv_display_t* disp, const lv_area_t& area, bool last) {
@@ -174,7 +175,7 @@ void refresh_partial(lv_display_t* disp, const lv_area_t& area, bool last_area) 
 // Two buffers in DIRECT mode: the buffer about to be drawn missed what the other one got last time.
 void sync_direct_buffers(lv_display_t* disp) {
     if (disp->render_mode != LV_DISPLAY_RENDER_MODE_DIRECT || !disp->double_buffered) return;
-    const lv_draw_buf_t* from = disp->buf_act == &disp->buf_1 ? &disp->buf_2 : &disp->buf_1;
+    const lv_draw_buf_t* from = disp->buf_act == disp->buf_1 ? disp->buf_2 : disp->buf_1;
     const uint32_t px = lv_color_format_get_size(disp->color_format);
     const uint32_t stride = disp->buf_act->header.stride;
     for (const lv_area_t& a : disp->last_areas) {

@@ -250,8 +250,8 @@ int32_t lv_display_get_dpi(const lv_display_t* disp) {
 
 void lv_display_set_color_format(lv_display_t* disp, lv_color_format_t color_format) {
     disp->color_format = color_format;
-    disp->buf_1.header.cf = color_format;
-    disp->buf_2.header.cf = color_format;
+    disp->_static_buf1.header.cf = color_format;
+    disp->_static_buf2.header.cf = color_format;
 }
 
 lv_color_format_t lv_display_get_color_format(lv_display_t* disp) {
@@ -269,9 +269,11 @@ void lv_display_set_buffers(lv_display_t* disp, void* buf1, void* buf2, uint32_t
         lv::warn("display buffers too small for the display; not set");
         return;
     }
-    init_buf(disp->buf_1, buf1, buf_size, w, h, disp->color_format);
-    init_buf(disp->buf_2, buf2, buf2 ? buf_size : 0, w, h, disp->color_format);
-    disp->buf_act = &disp->buf_1;
+    init_buf(disp->_static_buf1, buf1, buf_size, w, h, disp->color_format);
+    init_buf(disp->_static_buf2, buf2, buf2 ? buf_size : 0, w, h, disp->color_format);
+    disp->buf_1 = &disp->_static_buf1;
+    disp->buf_2 = buf2 ? &disp->_static_buf2 : nullptr;
+    disp->buf_act = disp->buf_1;
     disp->double_buffered = buf2 != nullptr;
     disp->buf_size = buf_size;
     disp->render_mode = render_mode;

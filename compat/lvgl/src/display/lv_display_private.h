@@ -12,9 +12,11 @@ struct lv_display_t {
     lv_display_rotation_t rotation = LV_DISPLAY_ROTATION_0;
     lv_color_format_t color_format = LV_COLOR_FORMAT_NATIVE;
     lv_display_render_mode_t render_mode = LV_DISPLAY_RENDER_MODE_PARTIAL;
-    lv_draw_buf_t buf_1{};
-    lv_draw_buf_t buf_2{};
+    lv_draw_buf_t* buf_1 = nullptr;  // the buffers set, over _static_buf1 and _static_buf2; buf_2 may be NULL
+    lv_draw_buf_t* buf_2 = nullptr;
     lv_draw_buf_t* buf_act = nullptr;
+    lv_draw_buf_t _static_buf1{};
+    lv_draw_buf_t _static_buf2{};
     bool double_buffered = false;
     uint32_t buf_size = 0;
     lv_display_flush_cb_t flush_cb = nullptr;

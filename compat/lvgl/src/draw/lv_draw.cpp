@@ -1,4 +1,4 @@
-#include "lvgl.h"
+#include "draw/lv_draw_private.h"
 
 extern "C" {
 

@@ -427,7 +427,7 @@ lv_indev_t* lv_indev_create(void) {
     auto& g = lv::global();
     auto* indev = new lv_indev_t;
     indev->disp = lv_display_get_default();
-    indev->read_timer = lv_timer_create(read_timer_cb, LV_INDEV_DEF_READ_PERIOD, indev);
+    indev->read_timer = lv_timer_create(read_timer_cb, LV_DEF_REFR_PERIOD, indev);
     lv::push_front(g.indevs, indev);
     return indev;
 }

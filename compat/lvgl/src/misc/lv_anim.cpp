@@ -320,6 +320,9 @@ lv_anim_t* lv_anim_start(const lv_anim_t* a) {
     if (e->anim.early_apply) {
         resolve_speed(e->anim);
         remove_rivals(e);
+        // The real library goes on with the animation it has just freed.
+        if (e->removed)
+            lv::error("lv_anim_start: a replaced animation's callback deleted the one being started");
         if (!e->removed) apply(e, e->anim.start_value);
     }
     return e->removed ? nullptr : &e->anim;
@@ -366,7 +369,8 @@ uint32_t lv_anim_resolve_speed(uint32_t speed, int32_t start, int32_t end) {
     const uint32_t max_time = ((speed >> 10) & 0x3FF) * 10;
     const uint32_t min_time = ((speed >> 20) & 0x3FF) * 10;
     const auto distance = static_cast<uint32_t>(std::abs(int64_t{end} - start));
-    const uint32_t time = px_per_s == 0 ? max_time : static_cast<uint32_t>(uint64_t{distance} * 1000 / px_per_s);
+    const uint32_t time =
+        px_per_s == 0 ? max_time : static_cast<uint32_t>(uint64_t{distance} * 1000 / px_per_s);
     return std::clamp(time, min_time, std::max(min_time, max_time));
 }
 

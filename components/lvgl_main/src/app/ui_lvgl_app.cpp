@@ -1,8 +1,11 @@
 #include "lvgl_main/app/ui_lvgl_app.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -69,6 +72,12 @@ int idle_timeout_ms(std::int64_t seconds) {
     return seconds > INT_MAX / 1000 ? INT_MAX : static_cast<int>(seconds * 1000);
 }
 
+// The buffers the display draws into now (NULL where there is none).
+std::array<void*, 2> draw_buffers(const lv_display_t* display) {
+    return {display->buf_1 != nullptr ? display->buf_1->unaligned_data : nullptr,
+            display->buf_2 != nullptr ? display->buf_2->unaligned_data : nullptr};
+}
+
 bool exists(const std::string& fixed) {
     std::error_code error;
     return std::filesystem::exists(tools::fixed_path(fixed), error);
@@ -121,12 +130,16 @@ bool UILVGLApp::init(std::any reso) {
 }
 
 void UILVGLApp::set_up_display(const InitReso& reso) {
+    // The framebuffer driver mallocs draw buffers of its own and never frees them; the UI's two below take
+    // their place, so they are given back then.
+    std::array<void*, 2> driver_buffers{};
     if (lvgl_display == nullptr) {
         lvgl_display = lv_linux_fbdev_create();
         set_gated_flush_target(lvgl_display->flush_cb);
         lv_display_set_flush_cb(lvgl_display, gated_flush_cb);
         lv_linux_fbdev_set_file(lvgl_display, reso.fb.c_str());
         lv_display_set_rotation(lvgl_display, LV_DISPLAY_ROTATION_90);
+        driver_buffers = draw_buffers(lvgl_display);
     }
     const auto width = static_cast<std::uint32_t>(lv_display_get_horizontal_resolution(lvgl_display));
     const auto height = static_cast<std::size_t>(lv_display_get_vertical_resolution(lvgl_display));
@@ -139,6 +152,10 @@ void UILVGLApp::set_up_display(const InitReso& reso) {
     }
     lv_display_set_buffers(lvgl_display, draw_buf_1->data(), draw_buf_2->data(),
                            static_cast<std::uint32_t>(size), LV_DISPLAY_RENDER_MODE_FULL);
+    const auto in_use = draw_buffers(lvgl_display);
+    for (void* buffer : driver_buffers) {
+        if (buffer != nullptr && std::ranges::find(in_use, buffer) == in_use.end()) std::free(buffer);
+    }
     lv_theme_t* theme =
         lv_theme_default_init(lvgl_display, lv_color_white(), lv_color_white(), false, &vormand_font_10);
     lv_display_set_theme(lvgl_display, theme);

@@ -3,6 +3,7 @@
 #include "hostinfo/hi_hub.h"
 #include "lvgl_main/managers/input_manager.h"
 #include "lvgl_main/windows/common/gauge_tile.h"
+#include "lvgl_main/windows/common/group_owner.h"
 #include "lvgl_main/windows/common/row_scrolling.h"
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/common/window_pictures.h"
@@ -95,8 +96,7 @@ void LvglWindowHostInfo::create() {
     lv_obj_set_user_data(chart_panel, this);
     bubbler->add(chart_panel);
 
-    group = lv_group_create();
-    lv_group_set_user_data(group, this);
+    group = create_owned_group(this);
     lv_group_add_obj(group, gauge_panel);
     lv_group_add_obj(group, chart_panel);
     lv_group_focus_obj(gauge_panel);
@@ -203,7 +203,8 @@ void LvglWindowHostInfo::destroy() {
     if (!root) return;
     lv_obj_delete(root);
     root = nullptr;
-    lv_group_delete(group);
+    lv_async_call_cancel(focus_after_scroll, this);
+    delete_owned_group(group);
     group = nullptr;
 }
 
@@ -224,15 +225,24 @@ void LvglWindowHostInfo::on_long_press(lv_event_t* e) {
 }
 
 void LvglWindowHostInfo::on_focus(lv_group_t* g) {
-    auto* self = static_cast<LvglWindowHostInfo*>(lv_group_get_user_data(g));
+    auto* self = group_owner<LvglWindowHostInfo>(g);
     lv_obj_t* focused = lv_group_get_focused(g);
     if (!self || !focused) return;
     self->current_panel = focused;
     lv_obj_scroll_to_view(focused, LV_ANIM_ON);
 }
 
+// As in the window list: the end of a replaced scroll animation arrives inside LVGL's start of the new one,
+// where the focus's scroll would delete the animation being started, so the focus moves at the next timer
+// run.
 void LvglWindowHostInfo::on_scroll_end(lv_event_t* e) {
-    auto* self = static_cast<LvglWindowHostInfo*>(lv_event_get_user_data(e));
+    void* self = lv_event_get_user_data(e);
+    lv_async_call_cancel(focus_after_scroll, self);
+    lv_async_call(focus_after_scroll, self);
+}
+
+void LvglWindowHostInfo::focus_after_scroll(void* window) {
+    auto* self = static_cast<LvglWindowHostInfo*>(window);
     const int32_t x = lv_obj_get_scroll_x(self->panel_row);
     if (x == self->last_scroll_x) return;
     const bool right = x > self->last_scroll_x;
@@ -255,6 +265,6 @@ void LvglWindowHostInfo::on_scroll_end(lv_event_t* e) {
 }
 
 void LvglWindowHostInfo::on_edge(lv_group_t* g, bool forward) {
-    auto* self = static_cast<LvglWindowHostInfo*>(lv_group_get_user_data(g));
+    auto* self = group_owner<LvglWindowHostInfo>(g);
     if (self) start_edge_bounce(self->panel_row, self->row_area, forward, &self->bouncing);
 }

@@ -5,6 +5,7 @@
 
 #include "lvgl_main/i18n/i18n.h"
 #include "lvgl_main/managers/input_manager.h"
+#include "lvgl_main/windows/common/group_owner.h"
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/common/window_pictures.h"
 #include "usb_screen/usb_screen_frame.h"
@@ -95,10 +96,9 @@ void LvglWindowLivePreview::create() {
     lv_obj_align(desc, LV_ALIGN_TOP_LEFT, 10, 41);
     bubbler->add(desc);
 
-    select_group = lv_group_create();
+    select_group = create_owned_group(this);
     hdmi_group = lv_group_create();
     usb_group = lv_group_create();
-    lv_group_set_user_data(select_group, this);
     lv_group_set_focus_cb(select_group, on_select_focus);
     hdmi_btn = create_source_button("window.livepreview.selbtn.hdmi", LV_ALIGN_BOTTOM_LEFT, on_hdmi_clicked);
     usb_btn = create_source_button("window.livepreview.selbtn.usb", LV_ALIGN_BOTTOM_RIGHT, on_usb_clicked);
@@ -279,7 +279,7 @@ void LvglWindowLivePreview::destroy() {
     lv_obj_delete(root);
     root = nullptr;
     for (lv_group_t** group : {&select_group, &hdmi_group, &usb_group}) {
-        lv_group_delete(*group);
+        delete_owned_group(*group);
         *group = nullptr;
     }
     select_buttons.clear();
@@ -312,7 +312,7 @@ void LvglWindowLivePreview::on_back_clicked(lv_event_t* e) {
 }
 
 void LvglWindowLivePreview::on_select_focus(lv_group_t* g) {
-    auto* self = static_cast<LvglWindowLivePreview*>(lv_group_get_user_data(g));
+    auto* self = group_owner<LvglWindowLivePreview>(g);
     if (self == nullptr) return;
     self->clear_selected_look();
     if (lv_obj_t* focused = lv_group_get_focused(g)) lv_obj_add_state(focused, LV_STATE_USER_1);

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr size_t kPaletteSize = 2 * sizeof(lv_color32_t);
-constexpr uint8_t kDark = 0;  // palette index of dark modules; the light colour is index 1
+constexpr uint8_t kDark = 1;  // palette index of dark modules; the light colour is index 0, as a cleared bit
 
 struct QrcodeState : lv::CanvasState {
     lv_color_t dark = lv_color_black();
@@ -70,7 +70,7 @@ void set_palette(lv_obj_t* obj) {
 
 // Every pixel light.
 void clear(QrcodeState& s) {
-    std::fill(s.pixels.begin() + kPaletteSize, s.pixels.end(), uint8_t{0xFF});
+    std::fill(s.pixels.begin() + kPaletteSize, s.pixels.end(), uint8_t{0});
 }
 
 void qrcode_constructor(const lv_obj_class_t*, lv_obj_t* obj) {

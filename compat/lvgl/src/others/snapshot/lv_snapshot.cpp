@@ -2,6 +2,7 @@
 
 #include "core/lv_obj_private.h"
 #include "core/lv_refr_private.h"
+#include "draw/lv_draw_private.h"
 
 namespace {
 

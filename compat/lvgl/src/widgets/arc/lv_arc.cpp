@@ -5,6 +5,7 @@
 
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
+#include "display/lv_display_private.h"
 #include "widgets/arc/lv_arc_private.h"
 #include "widgets/lv_knob_private.h"
 
@@ -252,27 +253,40 @@ lv_area_t arc_knob_area(const lv_obj_t* obj) {
 
 }  // namespace lv
 
+namespace {
+
+// As in the real library, the knob's old and new places are redrawn even when the angle stays as it was.
+void invalidate_knob(const lv_obj_t* obj) {
+    lv_area_t visible;
+    if (!lv::visible_area(obj, &visible)) return;
+    const lv_area_t knob = lv::arc_knob_area(obj);
+    lv_area_t area;
+    if (lv_area_intersect(&area, &visible, &knob)) lv::display_invalidate(lv_obj_get_display(obj), &area);
+}
+
+void set_indicator_angle(lv_obj_t* obj, int32_t& angle, int32_t value) {
+    invalidate_knob(obj);
+    if (value != angle) {
+        angle = value;
+        lv_obj_invalidate(obj);
+    }
+    invalidate_knob(obj);
+}
+
+}  // namespace
+
 extern "C" {
 
 lv_obj_t* lv_arc_create(lv_obj_t* parent) {
     return lv::create_obj(&lv_arc_class, parent);
 }
 
-// An unchanged angle redraws nothing.
 void lv_arc_set_start_angle(lv_obj_t* obj, lv_value_precise_t start) {
-    auto& arc = arc_state(obj);
-    start = wrap_once(start);
-    if (start == arc.indic_start) return;
-    arc.indic_start = start;
-    lv_obj_invalidate(obj);
+    set_indicator_angle(obj, arc_state(obj).indic_start, wrap_once(start));
 }
 
 void lv_arc_set_end_angle(lv_obj_t* obj, lv_value_precise_t end) {
-    auto& arc = arc_state(obj);
-    end = wrap_once(end);
-    if (end == arc.indic_end) return;
-    arc.indic_end = end;
-    lv_obj_invalidate(obj);
+    set_indicator_angle(obj, arc_state(obj).indic_end, wrap_once(end));
 }
 
 void lv_arc_set_angles(lv_obj_t* obj, lv_value_precise_t start, lv_value_precise_t end) {

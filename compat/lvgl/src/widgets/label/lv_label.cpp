@@ -8,6 +8,9 @@
 #include "core/lv_obj_private.h"
 #include "misc/lv_text_private.h"
 
+#define LV_LABEL_DEF_SCROLL_SPEED lv_anim_speed_clamped(40, 300, 10000)
+#define LV_LABEL_SCROLL_DELAY 300
+
 namespace {
 
 // What the last layout of the text was computed from; a change of any of them lays the text out again.

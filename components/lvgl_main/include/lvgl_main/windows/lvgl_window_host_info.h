@@ -52,6 +52,7 @@ class LvglWindowHostInfo : public IWindow {
     static void on_long_press(lv_event_t* e);
     static void on_focus(lv_group_t* g);
     static void on_scroll_end(lv_event_t* e);
+    static void focus_after_scroll(void* window);
     static void on_edge(lv_group_t* g, bool forward);
     void refresh();
     const char* picture_set() const;

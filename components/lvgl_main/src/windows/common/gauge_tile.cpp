@@ -84,9 +84,9 @@ void set_gauge(lv_obj_t* tile, float percent, const std::string& text, lv_color_
     if (!arc) return;
     const int32_t degrees = gauge_degrees(percent);
     if (degrees >= 360) {
-        lv_arc_set_angles(arc, 0, 360);
+        set_arc_angles(arc, 0, 360);
     } else {
-        lv_arc_set_angles(arc, gauge_top, gauge_top + degrees);
+        set_arc_angles(arc, gauge_top, gauge_top + degrees);
     }
     if (!lv_color_eq(lv_obj_get_style_arc_color(arc, LV_PART_INDICATOR), colour))
         lv_obj_set_style_arc_color(arc, colour, LV_PART_INDICATOR);

@@ -11,6 +11,7 @@
 #include "devices/ssh_dev.h"
 #include "devices/usb_dev.h"
 #include "lvgl_main/managers/input_manager.h"
+#include "lvgl_main/windows/common/group_owner.h"
 #include "lvgl_main/windows/common/row_scrolling.h"
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/common/window_pictures.h"
@@ -173,8 +174,7 @@ void LvglWindowSettings::wait_for_first_status() {
 }
 
 void LvglWindowSettings::build_nav_group() {
-    group = lv_group_create();
-    lv_group_set_user_data(group, this);
+    group = create_owned_group(this);
     lv_group_set_wrap(group, false);
     const auto join = [this](lv_obj_t* nav) {
         if (!nav) return;
@@ -276,7 +276,7 @@ void LvglWindowSettings::destroy() {
             if (view.group) lv_group_delete(view.group);
         }
     }
-    lv_group_delete(group);
+    delete_owned_group(group);
     group = nullptr;
     lv_obj_delete(root);
     if (status_bar) status_bar->reset();
@@ -408,7 +408,7 @@ void LvglWindowSettings::on_long_press(lv_event_t* e) {
 
 // current_nav follows the focus whatever moved it, so the selected look and the key's target never part.
 void LvglWindowSettings::on_nav_focus(lv_group_t* g) {
-    auto* self = static_cast<LvglWindowSettings*>(lv_group_get_user_data(g));
+    auto* self = group_owner<LvglWindowSettings>(g);
     lv_obj_t* focused = lv_group_get_focused(g);
     if (!self || !focused) return;
     self->current_nav = focused;
@@ -421,7 +421,7 @@ void LvglWindowSettings::on_nav_focus(lv_group_t* g) {
 }
 
 void LvglWindowSettings::on_nav_edge(lv_group_t* g, bool forward) {
-    auto* self = static_cast<LvglWindowSettings*>(lv_group_get_user_data(g));
+    auto* self = group_owner<LvglWindowSettings>(g);
     if (!self) return;
     if (self->wifi_hold != 0 && forward) return;
     if (self->bouncing) return;

@@ -5,6 +5,7 @@
 #include <ranges>
 
 #include "lvgl_main/managers/input_manager.h"
+#include "lvgl_main/windows/common/group_owner.h"
 #include "lvgl_main/windows/common/row_scrolling.h"
 #include "lvgl_main/windows/common/window_input.h"
 #include "tools/location_prefix.h"
@@ -30,8 +31,7 @@ void WindowForListSwitch2::create() {
     root = create_window_screen(lv_screen_active());
     lv_obj_update_layout(root);
 
-    group = lv_group_create();
-    lv_group_set_user_data(group, this);
+    group = create_owned_group(this);
     bind_encoder(group);
     lv_group_set_focus_cb(group, on_focus);
     lv_group_set_edge_cb(group, on_edge);
@@ -190,9 +190,10 @@ void WindowForListSwitch2::destroy() {
     if (!root) return;
     lv_obj_delete(root);
     root = nullptr;
+    lv_async_call_cancel(focus_after_scroll, this);
     thumbs.clear();
     thumb_pictures.clear();
-    lv_group_delete(group);
+    delete_owned_group(group);
     group = nullptr;
 }
 
@@ -217,7 +218,7 @@ void WindowForListSwitch2::on_thumb_clicked(lv_event_t* e) {
 }
 
 void WindowForListSwitch2::on_focus(lv_group_t* g) {
-    auto* self = static_cast<WindowForListSwitch2*>(lv_group_get_user_data(g));
+    auto* self = group_owner<WindowForListSwitch2>(g);
     lv_obj_t* focused = lv_group_get_focused(g);
     if (!self || !focused || self->thumbs.empty()) return;
     lv_obj_scroll_to_view(focused, LV_ANIM_ON);
@@ -244,8 +245,17 @@ void WindowForListSwitch2::on_scroll_begin(lv_event_t* e) {
     }
 }
 
+// The end of a scroll animation that a new one replaces arrives inside LVGL's start of the new one: a scroll
+// begun from here (the focus scrolls its thumbnail into view) would delete the animation being started.
+// So the focus moves at the next timer run.
 void WindowForListSwitch2::on_scroll_end(lv_event_t* e) {
-    auto* self = static_cast<WindowForListSwitch2*>(lv_event_get_user_data(e));
+    void* self = lv_event_get_user_data(e);
+    lv_async_call_cancel(focus_after_scroll, self);
+    lv_async_call(focus_after_scroll, self);
+}
+
+void WindowForListSwitch2::focus_after_scroll(void* window) {
+    auto* self = static_cast<WindowForListSwitch2*>(window);
     const int32_t x = lv_obj_get_scroll_x(self->thumb_row);
     if (x == self->last_scroll_x) return;
     const bool right = x > self->last_scroll_x;
@@ -267,7 +277,7 @@ void WindowForListSwitch2::on_scroll_end(lv_event_t* e) {
 }
 
 void WindowForListSwitch2::on_edge(lv_group_t* g, bool forward) {
-    auto* self = static_cast<WindowForListSwitch2*>(lv_group_get_user_data(g));
+    auto* self = group_owner<WindowForListSwitch2>(g);
     if (!self || self->thumbs.empty()) return;
     start_edge_bounce(self->thumb_row, self->row_area, forward, &self->bouncing);
 }

@@ -9,6 +9,7 @@
 
 #include "lvgl_main/i18n/i18n.h"
 #include "lvgl_main/managers/input_manager.h"
+#include "lvgl_main/windows/common/group_owner.h"
 #include "lvgl_main/windows/common/row_scrolling.h"
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/common/window_pictures.h"
@@ -225,22 +226,18 @@ void LvglWindowUserAPP::build_list_and_run_view() {
 }
 
 void LvglWindowUserAPP::build_groups() {
-    list_group = lv_group_create();
-    lv_group_set_user_data(list_group, this);
+    list_group = create_owned_group(this);
     lv_group_set_wrap(list_group, false);
     lv_group_set_focus_cb(list_group, on_list_focus);
     lv_group_set_edge_cb(list_group, on_list_edge);
-    run_group = lv_group_create();
-    lv_group_set_user_data(run_group, this);
+    run_group = create_owned_group(this);
     lv_group_add_obj(run_group, run_view);
-    hub_group = lv_group_create();
-    lv_group_set_user_data(hub_group, this);
+    hub_group = create_owned_group(this);
     lv_group_set_wrap(hub_group, false);
     lv_group_set_focus_cb(hub_group, on_hub_focus);
     lv_group_set_edge_cb(hub_group, on_hub_edge);
     lv_group_add_obj(hub_group, hub_back);
-    detail_group = lv_group_create();
-    lv_group_set_user_data(detail_group, this);
+    detail_group = create_owned_group(this);
     lv_group_set_wrap(detail_group, true);
     lv_group_set_focus_cb(detail_group, on_detail_focus);
     for (lv_obj_t* member : {detail_back, install_btn.button, update_btn.button, delete_btn.button})
@@ -369,7 +366,7 @@ void LvglWindowUserAPP::destroy() {
     if (UserAppState::window() == this) UserAppState::set_window(nullptr);
     if (!root) return;
     for (lv_group_t** group : {&list_group, &run_group, &hub_group, &detail_group}) {
-        lv_group_delete(*group);
+        delete_owned_group(*group);
         *group = nullptr;
     }
     lv_obj_delete(root);
@@ -418,7 +415,7 @@ void LvglWindowUserAPP::on_app_tile_click(lv_event_t* e) {
 }
 
 void LvglWindowUserAPP::on_list_focus(lv_group_t* g) {
-    auto* self = static_cast<LvglWindowUserAPP*>(lv_group_get_user_data(g));
+    auto* self = group_owner<LvglWindowUserAPP>(g);
     lv_obj_t* focused = lv_group_get_focused(g);
     if (!self || !focused) return;
     lv_indev_t* active = lv_indev_active();
@@ -427,6 +424,6 @@ void LvglWindowUserAPP::on_list_focus(lv_group_t* g) {
 }
 
 void LvglWindowUserAPP::on_list_edge(lv_group_t* g, bool forward) {
-    auto* self = static_cast<LvglWindowUserAPP*>(lv_group_get_user_data(g));
+    auto* self = group_owner<LvglWindowUserAPP>(g);
     if (self) start_edge_bounce(self->list_row, self->list_row_area, forward, &self->bouncing);
 }

@@ -10,6 +10,7 @@
 #include "lvgl_main/i18n/i18n.h"
 #include "lvgl_main/managers/input_manager.h"
 #include "lvgl_main/windows/common/back_button.h"
+#include "lvgl_main/windows/common/group_owner.h"
 #include "lvgl_main/windows/common/row_scrolling.h"
 #include "lvgl_main/windows/common/window_input.h"
 #include "lvgl_main/windows/userapp/lvgl_window_user_app.h"
@@ -425,7 +426,7 @@ void LvglWindowUserAPP::on_action_click(lv_event_t* e) {
 }
 
 void LvglWindowUserAPP::on_hub_focus(lv_group_t* g) {
-    auto* self = static_cast<LvglWindowUserAPP*>(lv_group_get_user_data(g));
+    auto* self = group_owner<LvglWindowUserAPP>(g);
     lv_obj_t* focused = lv_group_get_focused(g);
     if (!self || !focused) return;
     lv_indev_t* active = lv_indev_active();
@@ -434,7 +435,7 @@ void LvglWindowUserAPP::on_hub_focus(lv_group_t* g) {
 }
 
 void LvglWindowUserAPP::on_detail_focus(lv_group_t* g) {
-    auto* self = static_cast<LvglWindowUserAPP*>(lv_group_get_user_data(g));
+    auto* self = group_owner<LvglWindowUserAPP>(g);
     lv_obj_t* focused = lv_group_get_focused(g);
     if (!self || !focused) return;
     lv_indev_t* active = lv_indev_active();
@@ -444,6 +445,6 @@ void LvglWindowUserAPP::on_detail_focus(lv_group_t* g) {
 }
 
 void LvglWindowUserAPP::on_hub_edge(lv_group_t* g, bool forward) {
-    auto* self = static_cast<LvglWindowUserAPP*>(lv_group_get_user_data(g));
+    auto* self = group_owner<LvglWindowUserAPP>(g);
     if (self && forward) start_edge_bounce(self->hub_row, self->hub_row_area, forward, &self->bouncing);
 }

@@ -40,7 +40,6 @@ struct Fbdev {
     size_t fb_size = 0;
     fb_var_screeninfo vinfo{};
     fb_fix_screeninfo finfo{};
-    std::vector<uint8_t> draw_buf;
     std::vector<uint8_t> rotated;
     bool force_refresh = false;
 };
@@ -189,12 +188,14 @@ void lv_linux_fbdev_set_file(lv_display_t* disp, const char* file) {
     const size_t size = LV_LINUX_FBDEV_RENDER_MODE == LV_DISPLAY_RENDER_MODE_PARTIAL
                             ? size_t{dev.vinfo.xres} * LV_LINUX_FBDEV_BUFFER_SIZE * px
                             : size_t{dev.vinfo.xres} * dev.vinfo.yres * px;
-    dev.draw_buf.assign(size + LV_DRAW_BUF_ALIGN, 0);
-    auto* aligned =
-        dev.draw_buf.data() +
-        (LV_DRAW_BUF_ALIGN - reinterpret_cast<uintptr_t>(dev.draw_buf.data()) % LV_DRAW_BUF_ALIGN) %
-            LV_DRAW_BUF_ALIGN;
-    lv_display_set_buffers(disp, aligned, nullptr, static_cast<uint32_t>(size), LV_LINUX_FBDEV_RENDER_MODE);
+    // As in the real driver: malloc'd here and never freed by the driver, even when the application sets
+    // buffers of its own (malloc's alignment covers LV_DRAW_BUF_ALIGN).
+    void* draw_buf = std::malloc(size);
+    if (!draw_buf) {
+        spdlog::error("[lvgl] fbdev: no memory for a draw buffer of {} bytes", size);
+        return;
+    }
+    lv_display_set_buffers(disp, draw_buf, nullptr, static_cast<uint32_t>(size), LV_LINUX_FBDEV_RENDER_MODE);
     if (dev.vinfo.width > 0) {
         lv_display_set_dpi(disp, static_cast<int32_t>((dev.vinfo.xres * 254 + dev.vinfo.width * 10 - 1) /
                                                       (dev.vinfo.width * 10)));

@@ -39,6 +39,7 @@ class WindowForListSwitch2 : public IWindowForListSwitch {
     static void on_focus(lv_group_t* g);
     static void on_scroll_begin(lv_event_t* e);
     static void on_scroll_end(lv_event_t* e);
+    static void focus_after_scroll(void* window);
     static void on_edge(lv_group_t* g, bool forward);
     void rebuild_thumbs();
     bool swap_changed_pictures();
