@@ -461,7 +461,8 @@ void lv_obj_readjust_scroll(lv_obj_t* obj, lv_anim_enable_t anim_en) {
 void lv_obj_get_scrollbar_area(lv_obj_t* obj, lv_area_t* hor, lv_area_t* ver) {
     *hor = {0, 0, -1, -1};
     *ver = {0, 0, -1, -1};
-    if (obj->scrollbar_mode == LV_SCROLLBAR_MODE_OFF) return;
+    // Only an object that can scroll shows where it is scrolled to.
+    if (obj->scrollbar_mode == LV_SCROLLBAR_MODE_OFF || !(obj->flags & LV_OBJ_FLAG_SCROLLABLE)) return;
     const lv_indev_t* scroller = indev_scrolling(obj);
     if (obj->scrollbar_mode == LV_SCROLLBAR_MODE_ACTIVE && !scroller) return;
     if (lv_obj_get_style_bg_opa(obj, LV_PART_SCROLLBAR) < LV_OPA_MIN &&

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/lv_obj_class_private.h"
+#include "core/lv_obj_draw.h"
 #include "core/lv_obj_private.h"
 #include "indev/lv_indev_private.h"
 #include "widgets/bar/lv_bar_private.h"
@@ -136,7 +137,7 @@ lv_area_t knob_area(const lv_obj_t* obj, bool left) {
     area.x2 += lv_obj_get_style_pad_right(obj, LV_PART_KNOB);
     area.y1 -= lv_obj_get_style_pad_top(obj, LV_PART_KNOB);
     area.y2 += lv_obj_get_style_pad_bottom(obj, LV_PART_KNOB);
-    return area;
+    return lv::transformed_area(obj, LV_PART_KNOB, area);
 }
 
 void draw_knobs(lv_obj_t* obj, lv_layer_t* layer) {
