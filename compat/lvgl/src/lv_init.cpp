@@ -27,6 +27,9 @@ void lv_deinit(void) {
     g.async_delete_timer = nullptr;
     g.async_deletes.clear();
     lv_theme_default_deinit();
+    // The clock starts over with the next lv_init, as everything else does.
+    g.tick.store(0, std::memory_order_relaxed);
+    g.tick_cb.store(nullptr, std::memory_order_release);
     g.initialized = false;
 }
 

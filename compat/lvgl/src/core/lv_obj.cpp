@@ -543,6 +543,12 @@ void lv_obj_invalidate(const lv_obj_t* obj) {
     if (lv::visible_area(obj, &area)) lv::display_invalidate(lv_obj_get_display(obj), &area);
 }
 
+void lv_obj_invalidate_area(const lv_obj_t* obj, const lv_area_t* area) {
+    lv_area_t visible;
+    if (!area || !lv::visible_area(obj, &visible) || !intersect(&visible, *area)) return;
+    lv::display_invalidate(lv_obj_get_display(obj), &visible);
+}
+
 bool lv_obj_is_visible(const lv_obj_t* obj) {
     lv_area_t area;
     return lv::visible_area(obj, &area);

@@ -282,6 +282,16 @@ int32_t scroll_snap_dist_y(const lv_obj_t* obj, int32_t min, int32_t max, int32_
     return snap_dist(obj, kVer, min, max, ofs);
 }
 
+bool snap_point_beyond(const lv_obj_t* obj, bool hor, bool after) {
+    const Axis& axis = hor ? kHor : kVer;
+    const lv_scroll_snap_t snap = axis.snap(obj);
+    if (snap == LV_SCROLL_SNAP_NONE) return false;
+    const int32_t goal = lv::scroll_snap_coord(snap, axis.start(obj->coords) + axis.space_start(obj),
+                                               axis.end(obj->coords) - axis.space_end(obj));
+    return after ? snap_dist(obj, axis, goal + 1, LV_COORD_MAX, 0) != LV_COORD_MAX
+                 : snap_dist(obj, axis, LV_COORD_MIN, goal - 1, 0) != LV_COORD_MAX;
+}
+
 void obj_draw_scrollbars(lv_obj_t* obj, lv_layer_t* layer) {
     lv_area_t hor;
     lv_area_t ver;

@@ -90,12 +90,10 @@ void on_released(lv_obj_t* obj) {
     SliderState& s = slider_state(obj);
     s.dragging = false;
     lv_obj_invalidate(obj);
-    // An encoder leaves the edit mode at the release.
+    // An encoder leaves the edit mode at the release, also when the slider is alone in its group.
     lv_group_t* g = lv_obj_get_group(obj);
-    if (lv_indev_get_type(lv_indev_active()) == LV_INDEV_TYPE_ENCODER && lv_group_get_editing(g) &&
-        lv_group_get_obj_count(g) > 1) {
+    if (lv_indev_get_type(lv_indev_active()) == LV_INDEV_TYPE_ENCODER && lv_group_get_editing(g))
         lv_group_set_editing(g, false);
-    }
 }
 
 void on_key(lv_obj_t* obj, uint32_t key) {
