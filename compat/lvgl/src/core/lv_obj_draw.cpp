@@ -16,19 +16,26 @@ lv_opa_t scaled(lv_opa_t a, lv_opa_t b) {
     return static_cast<lv_opa_t>((uint32_t{a} * b + 127) / 255);
 }
 
-// The part's colour filter (its own or inherited): it changes every colour the part draws.
+// The part's colour filter (its own or inherited): it changes every colour the part draws. Looked up only
+// when a colour is drawn: the lookup walks the ancestors.
 class Filter {
   public:
-    Filter(const lv_obj_t* obj, lv_part_t part) : opa_(lv_obj_get_style_color_filter_opa(obj, part)) {
-        if (opa_ > LV_OPA_TRANSP) dsc_ = lv_obj_get_style_color_filter_dsc(obj, part);
-    }
+    Filter(const lv_obj_t* obj, lv_part_t part) : obj_(obj), part_(part) {}
     lv_color_t operator()(lv_color_t c) const {
+        if (!looked_up_) {
+            looked_up_ = true;
+            opa_ = lv_obj_get_style_color_filter_opa(obj_, part_);
+            if (opa_ > LV_OPA_TRANSP) dsc_ = lv_obj_get_style_color_filter_dsc(obj_, part_);
+        }
         return dsc_ && dsc_->filter_cb ? dsc_->filter_cb(dsc_, c, opa_) : c;
     }
 
   private:
-    lv_opa_t opa_;
-    const lv_color_filter_dsc_t* dsc_ = nullptr;
+    const lv_obj_t* obj_;
+    lv_part_t part_;
+    mutable bool looked_up_ = false;
+    mutable lv_opa_t opa_ = LV_OPA_TRANSP;
+    mutable const lv_color_filter_dsc_t* dsc_ = nullptr;
 };
 
 void cover_check(lv_obj_t* obj, lv_event_t* e) {
@@ -68,6 +75,10 @@ void obj_draw_event(lv_obj_t* obj, lv_event_t* e) {
             break;
         }
         case LV_EVENT_DRAW_POST: {
+            // Most objects draw nothing after their children.
+            if (!lv_obj_get_style_border_post(obj, LV_PART_MAIN) ||
+                lv_obj_get_style_border_width(obj, LV_PART_MAIN) <= 0)
+                break;
             lv_draw_rect_dsc_t dsc;
             lv_draw_rect_dsc_init(&dsc);
             lv_obj_init_draw_rect_dsc(obj, LV_PART_MAIN, &dsc);

@@ -293,13 +293,19 @@ bool snap_point_beyond(const lv_obj_t* obj, bool hor, bool after) {
 }
 
 void obj_draw_scrollbars(lv_obj_t* obj, lv_layer_t* layer) {
+    if (obj->scrollbar_mode == LV_SCROLLBAR_MODE_OFF || !(obj->flags & LV_OBJ_FLAG_SCROLLABLE)) return;
+    lv_draw_rect_dsc_t dsc;
+    lv_draw_rect_dsc_init(&dsc);
+    lv_obj_init_draw_rect_dsc(obj, LV_PART_SCROLLBAR, &dsc);
+    // Nothing to see (a label, an object without the theme's scrollbar): the extents need not be measured.
+    const bool shows = dsc.bg_opa > LV_OPA_MIN || (dsc.border_width > 0 && dsc.border_opa > LV_OPA_MIN) ||
+                       (dsc.outline_width > 0 && dsc.outline_opa > LV_OPA_MIN) ||
+                       ((dsc.shadow_width > 0 || dsc.shadow_spread > 0) && dsc.shadow_opa > LV_OPA_MIN);
+    if (!shows) return;
     lv_area_t hor;
     lv_area_t ver;
     lv_obj_get_scrollbar_area(obj, &hor, &ver);
     if (hor.x2 < hor.x1 && ver.x2 < ver.x1) return;
-    lv_draw_rect_dsc_t dsc;
-    lv_draw_rect_dsc_init(&dsc);
-    lv_obj_init_draw_rect_dsc(obj, LV_PART_SCROLLBAR, &dsc);
     if (hor.x2 >= hor.x1) lv_draw_rect(layer, &dsc, &hor);
     if (ver.x2 >= ver.x1) lv_draw_rect(layer, &dsc, &ver);
 }

@@ -5,6 +5,7 @@
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
 #include "display/lv_display_private.h"
+#include "misc/lv_style_private.h"
 #include "misc/lv_style_props.h"
 
 namespace {
@@ -32,8 +33,10 @@ std::optional<lv_style_value_t> find_prop(const lv_obj_t* obj, lv_part_t part, l
         if ((entry.selector & kPartMask) != part) continue;
         const auto entry_state = static_cast<int32_t>(entry.selector & kStateMask);
         if ((entry_state & ~state) != 0 || entry_state <= best_state) continue;
+        const lv_style_t* style = style_of(entry);
         lv_style_value_t value;
-        if (lv_style_get_prop(style_of(entry), prop, &value) != LV_STYLE_RES_FOUND) continue;
+        if (!lv::style_sets(style, prop) || lv_style_get_prop(style, prop, &value) != LV_STYLE_RES_FOUND)
+            continue;
         best = value;
         best_state = entry_state;
         if (entry_state == state) break;

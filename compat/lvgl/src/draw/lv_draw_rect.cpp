@@ -40,8 +40,12 @@ void fill_shape(lv_layer_t* layer, const lv_area_t& outer, int32_t radius, const
                 }
                 continue;
             }
-            blend_color(layer, {c.x1, y, std::min(c.x2, inner->x1 - 1), y}, color, opa);
-            blend_color(layer, {std::max(c.x1, inner->x2 + 1), y, c.x2, y}, color, opa);
+            // The sides beside the hole, down the whole band of rows where both shapes are plain.
+            int32_t last = std::min({c.y2, outer.y2 - r, inner->y2 - ri});
+            if (last < y) last = y;
+            blend_color(layer, {c.x1, y, std::min(c.x2, inner->x1 - 1), last}, color, opa);
+            blend_color(layer, {std::max(c.x1, inner->x2 + 1), y, c.x2, last}, color, opa);
+            y = last;
             continue;
         }
         round_rect_row(outer, r, y, c.x1, w, mask.data());

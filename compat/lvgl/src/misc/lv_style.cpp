@@ -1,15 +1,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "misc/lv_style_private.h"
 #include "misc/lv_style_props.h"
 
 namespace {
 
-struct StyleData {
-    std::vector<std::pair<lv_style_prop_t, lv_style_value_t>> props;
-    uint64_t has[4] = {};  // one bit per property the style sets: most lookups miss, and miss here
-    bool sets(lv_style_prop_t prop) const { return (has[prop >> 6] >> (prop & 63)) & 1; }
-};
+using lv::StyleData;
 
 StyleData* data_of(const lv_style_t* style) {
     return static_cast<StyleData*>(style->values_and_props);
