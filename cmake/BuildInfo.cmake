@@ -1,6 +1,9 @@
 # The version line's constants, fixed at configure time.
 set(VORMAND_BUILD_COMMIT "0000000000000000000000000000000000000000")
 set(VORMAND_BUILD_TREE "dirty")
+# What the sources are: the build time changes only with it, so that configuring an unchanged tree
+# again leaves the generated header, and everything built from it, as it is.
+set(_sources_state "outside version control")
 find_package(Git QUIET)
 if(GIT_FOUND)
     execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
@@ -15,10 +18,19 @@ if(GIT_FOUND)
         if(_status STREQUAL "")
             set(VORMAND_BUILD_TREE "clean")
         endif()
+        execute_process(COMMAND ${GIT_EXECUTABLE} diff HEAD
+                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                        OUTPUT_VARIABLE _changes ERROR_QUIET)
+        string(SHA1 _sources_state "${_commit}\n${_status}\n${_changes}")
     endif()
 endif()
 # One time stamp: to the second for vidaxo, to the hour for lumeno.
-string(TIMESTAMP VORMAND_BUILD_DATE_TIME "%Y-%m-%dT%H:%M:%S" UTC)
+if(NOT VORMAND_BUILD_SOURCES_STATE STREQUAL _sources_state OR NOT VORMAND_BUILD_DATE_TIME_KEPT)
+    string(TIMESTAMP _now "%Y-%m-%dT%H:%M:%S" UTC)
+    set(VORMAND_BUILD_DATE_TIME_KEPT "${_now}" CACHE INTERNAL "build time of these sources")
+    set(VORMAND_BUILD_SOURCES_STATE "${_sources_state}" CACHE INTERNAL "sources the build time belongs to")
+endif()
+set(VORMAND_BUILD_DATE_TIME "${VORMAND_BUILD_DATE_TIME_KEPT}")
 string(SUBSTRING "${VORMAND_BUILD_DATE_TIME}" 0 13 VORMAND_BUILD_TIME)
 set(VORMAND_BUILD_FLAVOUR "normal")
 

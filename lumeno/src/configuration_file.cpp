@@ -9,11 +9,14 @@
 #include <filesystem>
 
 #include "tools/default_config.h"
+#include "tools/safe_write.h"
 #include "tools/toml_file_parser.h"
 
 namespace fs = std::filesystem;
 
 void open_configuration_file(const std::string& path) {
+    // A save that a crash cut short leaves its temporary file behind; the file itself is whole.
+    tools::remove_temporary(path.c_str());
     std::error_code error;
     if (fs::exists(path, error)) {
         tools::TomlFileParser::set_path(path);

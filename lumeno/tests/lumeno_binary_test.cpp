@@ -21,6 +21,17 @@ TEST(LumenoBinaryTest, WithoutAUiAppEndsWithStatus255) {
     EXPECT_THAT(log, HasSubstr("] [main] [error] could not find any ui app\n"));
 }
 
+// A kill during a settings write leaves the temporary file beside the whole settings file.
+TEST(LumenoBinaryTest, ATemporaryFileLeftByACrashedWriteIsRemovedAtStart) {
+    auto config = test_support::in_root("/etc/kvm/lumeno.toml");
+    test_support::write_file(config, "[strip]\nhor = 12\n");
+    test_support::write_file(config.string() + ".tmp", "[strip]\nho");
+    auto run = run_process(VORMAND_BINARY_DIR "/lumeno/lumeno", {});
+    ASSERT_TRUE(run.has_value()) << run.error();
+    EXPECT_FALSE(std::filesystem::exists(config.string() + ".tmp"));
+    EXPECT_THAT(test_support::read_file(config), HasSubstr("hor = 12"));
+}
+
 // The bridge's version file as a FIFO: a read of it before the options are handled would never end.
 TEST(LumenoBinaryTest, HelpAndVersionTouchNoFileOfTheAppliance) {
     auto version = test_support::in_root("/proc/lt6911_info/version");

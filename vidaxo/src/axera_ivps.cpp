@@ -13,26 +13,33 @@ constexpr IVPS_CHN second_channel = 1;
 }  // namespace
 
 bool AxeraUtil::ivps_init() {
-    if (!succeeded(AX_IVPS_Init(), "AX_IVPS_Init failed")) return false;
+    if (!made(ivps_steps, AX_IVPS_Init(), "AX_IVPS_Init failed", "AX_IVPS_Deinit failed",
+              [] { return AX_IVPS_Deinit(); }))
+        return false;
     ivps_group = 0;
+    const IVPS_GRP group_id = ivps_group;
     const AX_IVPS_GRP_ATTR_T group = records::ivps_grp_attr();
     const AX_IVPS_PIPELINE_ATTR_T pipeline = records::ivps_pipeline_attr(static_cast<float>(fps));
     const AX_IVPS_POOL_ATTR_T pool = records::ivps_pool_attr(static_cast<AX_POOL>(ivps_pool));
-    return succeeded(AX_IVPS_CreateGrp(ivps_group, &group), "AX_IVPS_CreateGrp failed") &&
-           succeeded(AX_IVPS_SetPipelineAttr(ivps_group, &pipeline), "AX_IVPS_SetPipelineAttr failed") &&
-           succeeded(AX_IVPS_SetGrpPoolAttr(ivps_group, &pool), "AX_IVPS_SetGrpPoolAttr failed") &&
-           succeeded(AX_IVPS_SetChnPoolAttr(ivps_group, output_channel, &pool),
-                     "AX_IVPS_SetChnPoolAttr failed for channel 0") &&
-           succeeded(AX_IVPS_EnableChn(ivps_group, output_channel), "AX_IVPS_EnableChn failed") &&
-           succeeded(AX_IVPS_StartGrp(ivps_group), "AX_IVPS_StartGrp failed");
+    if (!made(ivps_steps, AX_IVPS_CreateGrp(group_id, &group), "AX_IVPS_CreateGrp failed",
+              "AX_IVPS_DestoryGrp failed", [group_id] { return AX_IVPS_DestoryGrp(group_id); }) ||
+        !succeeded(AX_IVPS_SetPipelineAttr(group_id, &pipeline), "AX_IVPS_SetPipelineAttr failed") ||
+        !succeeded(AX_IVPS_SetGrpPoolAttr(group_id, &pool), "AX_IVPS_SetGrpPoolAttr failed") ||
+        !succeeded(AX_IVPS_SetChnPoolAttr(group_id, output_channel, &pool),
+                   "AX_IVPS_SetChnPoolAttr failed for channel 0") ||
+        !made(ivps_steps, AX_IVPS_EnableChn(group_id, output_channel), "AX_IVPS_EnableChn failed",
+              "AX_IVPS_DisableChn failed",
+              [group_id] { return AX_IVPS_DisableChn(group_id, output_channel); }))
+        return false;
+    ivps_steps.push("AX_IVPS_DisableChn failed",
+                    [group_id] { return AX_IVPS_DisableChn(group_id, second_channel); });
+    return made(ivps_steps, AX_IVPS_StartGrp(group_id), "AX_IVPS_StartGrp failed", "AX_IVPS_StopGrp failed",
+                [group_id] { return AX_IVPS_StopGrp(group_id); });
 }
 
 bool AxeraUtil::ivps_deinit() {
-    return succeeded(AX_IVPS_StopGrp(ivps_group), "AX_IVPS_StopGrp failed") &&
-           succeeded(AX_IVPS_DisableChn(ivps_group, second_channel), "AX_IVPS_DisableChn failed") &&
-           succeeded(AX_IVPS_DisableChn(ivps_group, output_channel), "AX_IVPS_DisableChn failed") &&
-           succeeded(AX_IVPS_DestoryGrp(ivps_group), "AX_IVPS_DestoryGrp failed") &&
-           succeeded(AX_IVPS_Deinit(), "AX_IVPS_Deinit failed");
+    const auto where = std::source_location::current();
+    return ivps_steps.run([&](int32_t ret, const std::string& text) { return succeeded(ret, text, where); });
 }
 
 bool AxeraUtil::link() {
@@ -44,6 +51,7 @@ bool AxeraUtil::link() {
 }
 
 bool AxeraUtil::unlink() {
+    if (!vin_linked) return true;
     const AX_MOD_INFO_T src = records::vin_endpoint(dev_id);
     const AX_MOD_INFO_T dst = records::ivps_endpoint(ivps_group);
     if (!succeeded(AX_SYS_UnLink(&src, &dst), "AX_SYS_UnLink failed (VIN->IVPS)")) return false;

@@ -66,6 +66,7 @@ void log_dev_attr(spdlog::logger& log, const AX_VIN_DEV_ATTR_T& attr) {
 
 bool AxeraUtil::axera_mipi_init() {
     if (!succeeded(AX_MIPI_RX_Init(), "AX_MIPI_RX_Init failed")) return false;
+    mipi_steps.push("AX_MIPI_RX_DeInit failed", [] { return AX_MIPI_RX_DeInit(); });
     // The receiver reports no error for the lane combination; a bad one shows in the next calls.
     AX_MIPI_RX_SetLaneCombo(AX_LANE_COMBO_MODE_0);
     dev_id = 0;
@@ -73,7 +74,8 @@ bool AxeraUtil::axera_mipi_init() {
     const AX_MIPI_RX_ATTR_T attr = records::mipi_rx_attr();
     bool ok = succeeded(AX_MIPI_RX_SetAttr(dev, &attr), "AX_MIPI_RX_SetAttr failed") &&
               succeeded(AX_MIPI_RX_Reset(dev), "AX_MIPI_RX_Reset") &&
-              succeeded(AX_MIPI_RX_Start(dev), "AX_MIPI_RX_Start failed");
+              made(mipi_steps, AX_MIPI_RX_Start(dev), "AX_MIPI_RX_Start failed", "AX_MIPI_RX_Stop failed",
+                   [dev] { return AX_MIPI_RX_Stop(dev); });
     if (ok && !set_pinmux()) {
         log().error("{} Set pinmux failed", function_prefix());
         ok = false;
@@ -83,9 +85,14 @@ bool AxeraUtil::axera_mipi_init() {
 }
 
 bool AxeraUtil::mipi_deinit() {
-    if (!succeeded(AX_MIPI_RX_Stop(static_cast<AX_U8>(dev_id)), "AX_MIPI_RX_Stop failed")) return false;
-    if (!succeeded(AX_MIPI_RX_DeInit(), "AX_MIPI_RX_DeInit failed")) return false;
-    dev_id = -1;
+    const auto where = std::source_location::current();
+    return mipi_steps.run([&](int32_t ret, const std::string& text) { return succeeded(ret, text, where); });
+}
+
+bool AxeraUtil::made(TeardownSteps& steps, int32_t ret, std::string_view text, std::string undo_text,
+                     std::function<int32_t()> undo, std::source_location where) {
+    if (!succeeded(ret, text, where)) return false;
+    steps.push(std::move(undo_text), std::move(undo));
     return true;
 }
 
@@ -126,11 +133,13 @@ bool AxeraUtil::vin_init() {
     log_dev_attr(log(), dev_attr);
     const AX_VIN_DEV_BIND_PIPE_T bind = records::vin_dev_bind_pipe(dev);
     const AX_VIN_PIPE_ATTR_T pipe_attr = records::vin_pipe_attr(w, h);
-    if (!succeeded(AX_VIN_CreateDev(dev, &dev_attr), "AX_VIN_CreateDev failed") ||
+    if (!made(vin_steps, AX_VIN_CreateDev(dev, &dev_attr), "AX_VIN_CreateDev failed",
+              "AX_VIN_DestroyDev failed", [dev] { return AX_VIN_DestroyDev(dev); }) ||
         !succeeded(AX_VIN_SetDevAttr(dev, &dev_attr), "AX_VIN_SetDevAttr failed") ||
         !succeeded(AX_VIN_SetDevBindPipe(dev, &bind), "AX_VIN_SetDevBindPipe failed") ||
         !succeeded(AX_VIN_SetDevBindMipi(dev, dev), "AX_VIN_SetDevBindMipi failed") ||
-        !succeeded(AX_VIN_CreatePipe(dev, &pipe_attr), "AX_VIN_CreatePipe failed") ||
+        !made(vin_steps, AX_VIN_CreatePipe(dev, &pipe_attr), "AX_VIN_CreatePipe failed",
+              "AX_VIN_DestroyPipe failed", [dev] { return AX_VIN_DestroyPipe(dev); }) ||
         !succeeded(AX_VIN_SetPipeAttr(dev, &pipe_attr), "AX_VI_SetPipeAttr failed")) {
         return false;
     }
@@ -150,44 +159,47 @@ bool AxeraUtil::vin_init() {
         sensor_lib = nullptr;
         return false;
     }
+    vin_steps.push("dlclose failed", [this] {
+        close_sensor_library();
+        return AX_SUCCESS;
+    });
 
     const AX_SNS_ATTR_T sns = records::sns_attr(w, h);
     const AX_VIN_CHN_ATTR_T chn = records::vin_chn_attr(w, h);
-    return succeeded(AX_ISP_RegisterSensor(dev, sensor), "AX_ISP Register Sensor Failed") &&
+    return made(vin_steps, AX_ISP_RegisterSensor(dev, sensor), "AX_ISP Register Sensor Failed",
+                "AX_ISP_UnRegisterSensor failed", [dev] { return AX_ISP_UnRegisterSensor(dev); }) &&
            succeeded(AX_ISP_SetSnsAttr(dev, &sns), "AX_ISP_SetSnsAttr failed") &&
-           succeeded(AX_ISP_Create(dev), "AX_ISP_Create failed") &&
-           succeeded(AX_ISP_Open(dev), "AX_ISP_Open failed") &&
+           made(vin_steps, AX_ISP_Create(dev), "AX_ISP_Create failed", "AX_ISP_Destroy failed",
+                [dev] { return AX_ISP_Destroy(dev); }) &&
+           made(vin_steps, AX_ISP_Open(dev), "AX_ISP_Open failed", "AX_ISP_Close failed",
+                [dev] { return AX_ISP_Close(dev); }) &&
            succeeded(AX_VIN_SetChnAttr(dev, dev, &chn), "AX_VIN_SetChnAttr failed") &&
            succeeded(AX_VIN_SetChnFrameMode(dev, dev, AX_VIN_FRAME_MODE_OFF),
                      "AX_VIN_SetChnFrameMode failed") &&
-           succeeded(AX_VIN_EnableChn(dev, dev), "AX_VIN_EnableChn failed") &&
-           succeeded(AX_VIN_StartPipe(dev), "AX_VIN_StartPipe failed") &&
-           succeeded(AX_ISP_Start(dev), "AX_ISP_Start failed") &&
-           succeeded(AX_VIN_EnableDev(dev), "AX_VIN_EnableDev failed") &&
-           succeeded(AX_ISP_StreamOn(dev), "AX_ISP_StreamOn failed");
+           made(vin_steps, AX_VIN_EnableChn(dev, dev), "AX_VIN_EnableChn failed", "AX_VIN_DisableChn failed",
+                [dev] { return AX_VIN_DisableChn(dev, dev); }) &&
+           made(vin_steps, AX_VIN_StartPipe(dev), "AX_VIN_StartPipe failed", "AX_VIN_StopPipe failed",
+                [dev] { return AX_VIN_StopPipe(dev); }) &&
+           made(vin_steps, AX_ISP_Start(dev), "AX_ISP_Start failed", "AX_ISP_Stop failed",
+                [dev] { return AX_ISP_Stop(dev); }) &&
+           made(vin_steps, AX_VIN_EnableDev(dev), "AX_VIN_EnableDev failed", "AX_VIN_DisableDev failed",
+                [dev] { return AX_VIN_DisableDev(dev); }) &&
+           made(vin_steps, AX_ISP_StreamOn(dev), "AX_ISP_StreamOn failed", "AX_ISP_StreamOff failed",
+                [dev] { return AX_ISP_StreamOff(dev); });
+}
+
+void AxeraUtil::close_sensor_library() {
+    dlclose(sensor_lib);
+    log().debug("{} dlclose {}", function_prefix(), tools::fixed_path(sensor_library_path));
+    sensor_lib = nullptr;
 }
 
 bool AxeraUtil::vin_deinit() {
-    const auto dev = static_cast<AX_U8>(dev_id);
-    bool ok = succeeded(AX_ISP_StreamOff(dev), "AX_ISP_StreamOff failed") &&
-              succeeded(AX_VIN_DisableDev(dev), "AX_VIN_DisableDev failed") &&
-              succeeded(AX_ISP_Stop(dev), "AX_ISP_Stop failed") &&
-              succeeded(AX_VIN_StopPipe(dev), "AX_VIN_StopPipe failed") &&
-              succeeded(AX_VIN_DisableChn(dev, dev), "AX_VIN_DisableChn failed") &&
-              succeeded(AX_ISP_Close(dev), "AX_ISP_Close failed") &&
-              succeeded(AX_ISP_Destroy(dev), "AX_ISP_Destroy failed") &&
-              succeeded(AX_ISP_UnRegisterSensor(dev), "AX_ISP_UnRegisterSensor failed");
-    if (!ok) return false;
-    if (sensor_lib != nullptr) {
-        dlclose(sensor_lib);
-        log().debug("{} dlclose {}", function_prefix(), tools::fixed_path(sensor_library_path));
-        sensor_lib = nullptr;
-    }
-    if (!succeeded(AX_VIN_DestroyPipe(dev), "AX_VIN_DestroyPipe failed") ||
-        !succeeded(AX_VIN_DestroyDev(dev), "AX_VIN_DestroyDev failed")) {
+    const auto where = std::source_location::current();
+    if (!vin_steps.run([&](int32_t ret, const std::string& text) { return succeeded(ret, text, where); }))
         return false;
-    }
-    if (dev_id >= 0 && !mipi_deinit()) log().error("{} MIPI deinit failed", function_prefix());
+    if (!mipi_steps.empty() && !mipi_deinit()) log().error("{} MIPI deinit failed", function_prefix());
+    dev_id = -1;
     return true;
 }
 

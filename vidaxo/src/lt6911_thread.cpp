@@ -36,8 +36,8 @@ void rearm(int fd) {
 // Releases the running VIN and IVPS part and builds it for the format. Only a complete pipeline keeps
 // the format: after a failed bring-up the same format is built again at its next notice.
 bool rebuild_pipeline(AxeraUtil& axera, const BridgeFormat& format, spdlog::logger& log) {
-    // A link that a failed rebuild never made is not released.
-    if (!((!axera.linked() || axera.unlink()) && axera.ivps_deinit() && axera.vin_deinit())) {
+    // Only what is up is released: after a failed bring-up, that is a part of the pipeline or none.
+    if (!(axera.unlink() && axera.ivps_deinit() && axera.vin_deinit())) {
         log.error("{} axera deinit failed", function_prefix());
         return false;
     }

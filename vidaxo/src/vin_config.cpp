@@ -5,17 +5,16 @@
 #include <mutex>
 #include <sstream>
 
+#include "tools/toml_loader.h"
+
 namespace vidaxo {
 
 void VinConfig::load(const std::string& file) {
     std::unique_lock guard(lock);
     path = file;
     table.reset();
-    try {
-        table = toml::parse_file(file);
-    } catch (const std::exception&) {
-        // An unusable file counts as an empty configuration: every setting takes its default.
-    }
+    // An unusable file counts as an empty configuration: every setting takes its default.
+    if (auto loaded = tools::load_toml_file(file)) table = std::move(*loaded);
 }
 
 std::optional<std::string> VinConfig::get_string(std::string_view key) {

@@ -343,15 +343,59 @@ TEST(AxeraUtil, VinTeardownStopsAtTheFirstFailure) {
         ax_sim::clear_faults();
     }
     {
-        SCOPED_TRACE("after a bring-up that failed at the pipe");
+        SCOPED_TRACE("a failed call stays to be tried again");
+        AxeraFixture fixture;
+        ASSERT_TRUE(fixture.bring_up());
+        ASSERT_TRUE(fixture.util().unlink() && fixture.util().ivps_deinit());
+        ax_sim::inject_fault("AX_VIN_StopPipe", fault);
+        EXPECT_FALSE(fixture.util().vin_deinit());
+        ax_sim::clear_journal();
+        EXPECT_TRUE(fixture.util().vin_deinit());
+        EXPECT_EQ(ax_sim::journal_names(),
+                  (std::vector<std::string>{"AX_VIN_StopPipe", "AX_VIN_DisableChn", "AX_ISP_Close",
+                                            "AX_ISP_Destroy", "AX_ISP_UnRegisterSensor", "AX_VIN_DestroyPipe",
+                                            "AX_VIN_DestroyDev", "AX_MIPI_RX_Stop", "AX_MIPI_RX_DeInit"}));
+    }
+}
+
+TEST(AxeraUtil, ATeardownAfterAFailedBringUpReleasesOnlyWhatIsUp) {
+    struct Case {
+        const char* fails;
+        std::vector<std::string> released;
+    } cases[] = {
+        {"AX_MIPI_RX_SetAttr", {"AX_MIPI_RX_DeInit"}},
+        {"AX_VIN_CreateDev", {"AX_MIPI_RX_Stop", "AX_MIPI_RX_DeInit"}},
+        {"AX_VIN_CreatePipe", {"AX_VIN_DestroyDev", "AX_MIPI_RX_Stop", "AX_MIPI_RX_DeInit"}},
+        {"AX_ISP_Open",
+         {"AX_ISP_Destroy", "AX_ISP_UnRegisterSensor", "AX_VIN_DestroyPipe", "AX_VIN_DestroyDev",
+          "AX_MIPI_RX_Stop", "AX_MIPI_RX_DeInit"}},
+        {"AX_IVPS_CreateGrp", {"AX_IVPS_Deinit"}},
+        {"AX_IVPS_StartGrp",
+         {"AX_IVPS_DisableChn", "AX_IVPS_DisableChn", "AX_IVPS_DestoryGrp", "AX_IVPS_Deinit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fails);
         AxeraFixture fixture;
         ASSERT_TRUE(fixture.util().sys_init() && fixture.util().pool_init(3840, 2400));
-        ax_sim::inject_fault("AX_VIN_CreatePipe", fault);
-        ASSERT_FALSE(fixture.util().vin_init());
+        const bool vin_part = std::string(c.fails).find("IVPS") == std::string::npos;
+        if (!vin_part) {
+            ASSERT_TRUE(fixture.util().vin_init());
+        }
+        ax_sim::inject_fault(c.fails, fault);
+        ASSERT_FALSE(vin_part ? fixture.util().vin_init() : fixture.util().ivps_init());
         ax_sim::clear_journal();
-        EXPECT_FALSE(fixture.util().vin_deinit());
-        EXPECT_EQ(ax_sim::journal_names(), (std::vector<std::string>{"AX_ISP_StreamOff"}));
-        EXPECT_TRUE(fixture.log().has("error", "AX_ISP_StreamOff failed, ret=0x"));
+        EXPECT_TRUE(vin_part ? fixture.util().vin_deinit() : fixture.util().ivps_deinit());
+        EXPECT_EQ(ax_sim::journal_names(), c.released);
+        // Nothing is left, and the stage comes up again.
+        ax_sim::clear_journal();
+        EXPECT_TRUE(fixture.tear_down());
+        if (vin_part) {
+            EXPECT_EQ(ax_sim::journal_names(), std::vector<std::string>{});
+        }
+        EXPECT_TRUE(fixture.util().vin_init() && fixture.util().ivps_init() && fixture.util().link())
+            << fixture.log().text();
+        EXPECT_TRUE(fixture.tear_down());
+        ax_sim::clear_faults();
     }
 }
 

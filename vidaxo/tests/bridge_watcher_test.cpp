@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ax_errors.h"
@@ -146,6 +147,52 @@ TEST_F(BridgeWatcher, AFailedRebuildIsTriedAgainForTheSameResolution) {
     EXPECT_EQ(receive(client, 5s), notice(60, 720, 1280));
     EXPECT_FALSE(daemon.log().has("info", "Resolution already set to 1280x720@60"));
     EXPECT_TRUE(ax_sim::producer_stats().running);
+    close(client);
+}
+
+// Whether the journal holds a call of that name that answered the code.
+bool failed_call_seen(const std::string& name, int32_t code, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        for (const auto& call : ax_sim::journal())
+            if (call.name == name && call.result == code) return true;
+        std::this_thread::sleep_for(10ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+TEST_F(BridgeWatcher, AfterABringUpThatFailedAnywhereTheNextNoticeRebuilds) {
+    const int32_t code = AX_DEF_ERR(AX_ID_SYS, AX_ERR_NOMEM);
+    // Every call of the bring-up that can fail, from the MIPI receiver to the link.
+    std::vector<std::string> bring_up(rebuild_calls.begin() + 18, rebuild_calls.end());
+    std::erase(bring_up, "AX_MIPI_RX_SetLaneCombo");
+    int client = daemon.connect_client();
+    for (size_t i = 0; i < bring_up.size(); ++i) {
+        SCOPED_TRACE(bring_up[i]);
+        const int width = i % 2 == 0 ? 1280 : 1920;
+        const int height = i % 2 == 0 ? 720 : 1080;
+        ax_sim::clear_journal();
+        ax_sim::inject_fault(bring_up[i], code);
+        daemon.bridge().set_input(width, height, 60);
+        ASSERT_TRUE(failed_call_seen(bring_up[i], code, 5s)) << daemon.log().text();
+        daemon.bridge().set_input(width, height, 60);
+        // One notice: the failed bring-up sent none.
+        EXPECT_EQ(receive(client, 5s), notice(60, height, width));
+        EXPECT_TRUE(ax_sim::producer_stats().running);
+    }
+    EXPECT_FALSE(daemon.log().has("error", "axera deinit failed")) << daemon.log().text();
+    close(client);
+}
+
+TEST_F(BridgeWatcher, AStopAfterAFailedBringUpStopsTheMipiReceiver) {
+    int client = daemon.connect_client();
+    ax_sim::inject_fault("AX_VIN_CreateDev", AX_DEF_ERR(AX_ID_VIN, AX_ERR_NOMEM));
+    daemon.bridge().set_input(1280, 720, 60);
+    ASSERT_TRUE(daemon.log().wait_for("error", "axera init failed", 5s)) << daemon.log().text();
+    ax_sim::clear_journal();
+    daemon.stop();
+    EXPECT_EQ(ax_sim::journal_names(), (std::vector<std::string>{"AX_MIPI_RX_Stop", "AX_MIPI_RX_DeInit"}));
+    EXPECT_FALSE(daemon.log().has("error", "VIN deinit failed")) << daemon.log().text();
     close(client);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "test_support/hostile_toml.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -59,6 +60,9 @@ TEST(VinConfig, GetStringAnswersOnlyTexts) {
         VinConfig::load(config_file().string());
         EXPECT_EQ(VinConfig::get_string(c.key), c.expected) << c.file << " / " << c.key;
     }
+    test_support::write_file(config_file(), "[log]\nlevel = \"info\"\n" + test_support::deep_dotted_key());
+    VinConfig::load(config_file().string());
+    EXPECT_EQ(VinConfig::get_string("log.level"), std::nullopt);
     VinConfig::load((test_support::root() / "missing.toml").string());
     EXPECT_EQ(VinConfig::get_string("log.level"), std::nullopt);
 }

@@ -1,5 +1,7 @@
 #include "hostinfo/hi_udp_comm_channel.h"
 
+#include <fcntl.h>
+
 #include <asio/buffer.hpp>
 #include <asio/ip/address_v4.hpp>
 #include <asio/socket_base.hpp>
@@ -25,6 +27,9 @@ HIUDPCommChannel::HIUDPCommChannel(uint16_t port) : port_(port), socket_(io_), r
     std::error_code error;
     socket_.open(asio::ip::udp::v4(), error);
     throw_on(error, "open");
+    // A program lumeno starts must not take the datagrams or keep the port after lumeno ends.
+    if (::fcntl(socket_.native_handle(), F_SETFD, FD_CLOEXEC) != 0)
+        throw_on(std::error_code(errno, std::system_category()), "fcntl");
     socket_.set_option(asio::socket_base::reuse_address(true), error);
     throw_on(error, "set_option");
     socket_.bind(asio::ip::udp::endpoint(asio::ip::address_v4::any(), port_), error);

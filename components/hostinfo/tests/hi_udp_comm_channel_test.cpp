@@ -1,6 +1,7 @@
 #include "hostinfo/hi_udp_comm_channel.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -178,6 +179,23 @@ TEST(HIUDPCommChannel, APortTakenWithoutAddressReuseFailsAtBind) {
         EXPECT_TRUE(std::string(e.what()).starts_with("bind")) << e.what();
     }
     close(holder);
+}
+
+// A program lumeno starts must not inherit the port.
+TEST(HIUDPCommChannel, TheSocketIsClosedOnExec) {
+    HIUDPCommChannel channel(port);
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        sockaddr_in bound{};
+        socklen_t length = sizeof bound;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0 ||
+            bound.sin_family != AF_INET || ntohs(bound.sin_port) != port)
+            continue;
+        ++found;
+        EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    }
+    EXPECT_EQ(found, 1);
 }
 
 TEST(HIUDPCommChannel, DestructionJoinsTheThreadAndFreesThePort) {

@@ -1,17 +1,20 @@
 // Latency and throughput of the local HTTP API on loopback: one client's get, and 16 clients at once with
 // their requests per second and 99th-percentile latency, against a bare cpp-httplib server that answers
-// the same body as the baseline. Failed requests are counted, never left out of the figures.
+// the same body as the baseline; and one client's get while 8 clients trickle their requests and 100 keep
+// idle connections. Failed requests are counted, never left out of the figures.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <spdlog/sinks/null_sink.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "http_api/local_http_server.h"
+#include "slow_clients.h"
 
 namespace {
 
@@ -147,6 +150,25 @@ void BM_GetSixteenClients(benchmark::State& state) {
     state.counters["bare_failed"] = bare_failed;
 }
 BENCHMARK(BM_GetSixteenClients)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Each round opens fresh slow connections, as the server closes idle ones after a second.
+void BM_GetBesideSlowClients(benchmark::State& state) {
+    int64_t failed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto slow = std::make_unique<SlowClients>(servers().api.port(), 8, 100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        httplib::Client client("127.0.0.1", servers().api.port());
+        client.set_read_timeout(std::chrono::seconds(20));
+        state.ResumeTiming();
+        if (!answered(client.Get(path))) ++failed;
+        state.PauseTiming();
+        slow.reset();
+        state.ResumeTiming();
+    }
+    state.counters["failed"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_GetBesideSlowClients)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

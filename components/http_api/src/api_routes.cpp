@@ -11,6 +11,27 @@ std::string parse_error_text(const nlohmann::json::parse_error& error) {
     return fmt::format("parse_error.{} at byte {}", error.id, error.byte);
 }
 
+struct TooDeep {};
+
+// The parser itself does not recurse, but copying and dumping a document do: a body nested deeper than
+// the bound is refused while it is parsed, so no handler ever holds one.
+nlohmann::json parse_body(const std::string& text) {
+    auto bounded = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                     event == nlohmann::json::parse_event_t::array_start;
+        if (opens && depth >= kMaxBodyDepth) throw TooDeep{};
+        return true;
+    };
+    return nlohmann::json::parse(text, bounded, true, false);
+}
+
+void refuse_body(const char* method, const std::string& why, const httplib::Request& request,
+                 httplib::Response& response, spdlog::logger& log) {
+    response.status = 400;
+    response.set_content(R"({"error": "invalid JSON format"})", json_type);
+    log.error("[{}] JSON parse error: {} (Client: {})", method, why, request.remote_addr);
+}
+
 void serve(const char* method, bool with_body, const httplib::Request& request, httplib::Response& response,
            const HttpHandlerRegistry& registry, spdlog::logger& log) {
     log.debug("[{}] Received request from {}: Path: {}", method, request.remote_addr, request.path);
@@ -18,12 +39,13 @@ void serve(const char* method, bool with_body, const httplib::Request& request, 
         nlohmann::json body;
         if (with_body) {
             try {
-                body = nlohmann::json::parse(request.body, nullptr, true, false);
+                body = parse_body(request.body);
             } catch (const nlohmann::json::parse_error& error) {
-                response.status = 400;
-                response.set_content(R"({"error": "invalid JSON format"})", json_type);
-                log.error("[{}] JSON parse error: {} (Client: {})", method, parse_error_text(error),
-                          request.remote_addr);
+                refuse_body(method, parse_error_text(error), request, response, log);
+                return;
+            } catch (const TooDeep&) {
+                refuse_body(method, fmt::format("nested deeper than {} levels", kMaxBodyDepth), request,
+                            response, log);
                 return;
             }
         }

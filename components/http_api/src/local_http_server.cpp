@@ -1,16 +1,33 @@
 #include "http_api/local_http_server.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "connection_shutdown.h"
+#include "growing_thread_pool.h"
 #include "http_api/api_routes.h"
 
 namespace {
 
 constexpr const char* host = "127.0.0.1";
 constexpr const char* json_type = "application/json";
+
+// Each connection holds a thread while it is open, so there are threads for far more clients than the
+// appliance runs; one that trickles or idles costs the others nothing.
+constexpr size_t kThreadLimit = 128;
+constexpr auto kLinger = std::chrono::seconds(10);
+// Clients that keep their connection are not made to reconnect every few requests.
+constexpr size_t kKeepAliveRequests = 1000;
+constexpr int kListenBacklog = 128;
+
+size_t resident_threads() {
+    return std::max(8u,
+                    std::thread::hardware_concurrency() > 0 ? std::thread::hardware_concurrency() - 1 : 0);
+}
 
 // Refuses a body that could not be held in memory before a byte of it is read.
 httplib::Server::HandlerResponse refuse_large_body(const httplib::Request& request,
@@ -40,6 +57,13 @@ LocalHttpServer::LocalHttpServer(const HttpHandlerRegistry& registry, std::share
     server_.set_read_timeout(1);
     server_.set_write_timeout(1);
     server_.set_keep_alive_timeout(1);
+    server_.set_keep_alive_max_count(kKeepAliveRequests);
+    server_.new_task_queue = [] { return new GrowingThreadPool(resident_threads(), kThreadLimit, kLinger); };
+    // The library's options, and the listening socket noted to lengthen its backlog once it listens.
+    server_.set_socket_options([this](int fd) {
+        httplib::default_socket_options(fd);
+        listening_fd_ = fd;
+    });
     server_.set_pre_routing_handler(refuse_large_body);
     register_api_routes(server_, registry, logger_);
 }
@@ -55,6 +79,8 @@ bool LocalHttpServer::start(int port) {
         return false;
     }
     port_ = port;
+    // Listening again only sets the backlog; the library's own is a handful of connections.
+    ::listen(listening_fd_, kListenBacklog);
     listener_ = std::thread([this] {
         server_.listen_after_bind();
         listener_done_ = true;

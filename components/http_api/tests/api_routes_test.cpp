@@ -110,6 +110,49 @@ TEST_F(ApiRoutesTest, GetOfSetPassesNullAndPostPassesTheParsedBody) {
     EXPECT_EQ(stub->last_request, json::parse(R"({"ok": true, "n": [1, 2]})"));
 }
 
+// {"ok": true, "deep": [[...0...]]} with the given number of nested levels in all, counting the outer
+// object.
+std::string nested_body(int levels, const char* open, const char* close) {
+    std::string body = R"({"ok": true, "deep": )";
+    for (int i = 1; i < levels; ++i) body += open;
+    body += "0";
+    for (int i = 1; i < levels; ++i) body += close;
+    return body + "}";
+}
+
+TEST_F(ApiRoutesTest, ABodyNestedDeeperThanTheBoundIsRefusedBeforeAHandlerSeesIt) {
+    struct Case {
+        int levels;
+        const char* open;
+        const char* close;
+        int status;
+    } cases[] = {
+        {kMaxBodyDepth, "[", "]", 200},
+        {kMaxBodyDepth, R"({"a":)", "}", 200},
+        {kMaxBodyDepth + 1, "[", "]", 400},
+        {kMaxBodyDepth + 1, R"({"a":)", "}", 400},
+        {10000, "[", "]", 400},  // deep enough to end the process when copied or dumped
+        {5000, R"({"a":)", "}", 400},
+    };
+    for (const auto& c : cases) {
+        stub->last_request = "untouched";
+        auto result =
+            client->Post("/api/stub/set", nested_body(c.levels, c.open, c.close), "application/json");
+        ASSERT_TRUE(result) << c.levels;
+        EXPECT_EQ(result->status, c.status) << c.levels << c.open;
+        if (c.status == 400) {
+            EXPECT_EQ(result->body, R"({"error": "invalid JSON format"})");
+            EXPECT_EQ(stub->last_request, "untouched") << c.levels << c.open;
+        } else {
+            EXPECT_EQ(result->body, R"({"status":"ok"})");
+        }
+    }
+    logger->flush();
+    EXPECT_NE(log.str().find("[POST] JSON parse error: nested deeper than 32 levels (Client: 127.0.0.1)"),
+              std::string::npos)
+        << log.str();
+}
+
 TEST_F(ApiRoutesTest, LogsTheRequestsButNeverQuotesABodyThatIsNotJson) {
     ASSERT_TRUE(
         client->Post("/api/stub/set", R"({"ssid": "home", "password": "hunter2)", "application/json"));

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "slow_clients.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -107,6 +109,31 @@ TEST_F(LocalHttpServerLimits, AStopDoesNotWaitForAClientThatNeverEndsItsHeaders)
     ASSERT_TRUE(client.send_text("GET /api/echo/get HTTP/1.1\r\n"));
     std::this_thread::sleep_for(100ms);
     EXPECT_LT(stop_time(), 500ms);
+}
+
+TEST_F(LocalHttpServerLimits, TricklingAndIdleClientsDoNotHoldUpAnotherClient) {
+    // More slow clients than the server has resident threads; each one alone would hold a thread for
+    // far longer than the other client waits.
+    SlowClients slow(kPort, 8, 100);
+    ASSERT_EQ(slow.connected(), 108);
+    std::this_thread::sleep_for(300ms);
+    httplib::Client client("127.0.0.1", kPort);
+    client.set_read_timeout(10s);
+    for (int i = 0; i < 3; ++i) {
+        auto reply = client.Get("/api/echo/get");
+        ASSERT_TRUE(reply) << i;
+        EXPECT_EQ(reply->status, 200);
+    }
+}
+
+TEST_F(LocalHttpServerLimits, AKeptConnectionServesManyRequests) {
+    httplib::Client client("127.0.0.1", kPort);
+    client.set_keep_alive(true);
+    for (int i = 0; i < 50; ++i) {
+        auto reply = client.Get("/api/echo/get");
+        ASSERT_TRUE(reply) << i;
+        EXPECT_NE(reply->get_header_value("Connection"), "close") << i;
+    }
 }
 
 TEST_F(LocalHttpServerLimits, BodiesAreLimitedBeforeTheyAreRead) {

@@ -53,24 +53,25 @@ std::expected<void, std::string> LedStripHttpH::set(const json& request) {
 
     auto& store = KVStore::instance();
     using tools::TomlFileParser;
+    // Saved first: a setting that a restart would lose is refused and leaves the running one as it was.
     if (!request.at("on").get<bool>()) {
+        if (!TomlFileParser::set<bool>("strip.state", false))
+            return std::unexpected(std::string("cannot save strip.state"));
         store.set_bool("led_strip_on", false);
-        TomlFileParser::set<bool>("strip.state", false);
         return {};
     }
     int hor = read_int(request, "hor");
     int ver = read_int(request, "ver");
     int level = read_int(request, "brightness");
+    if (!TomlFileParser::set_all(
+            {{"strip.hor", hor}, {"strip.ver", ver}, {"strip.value", level}, {"strip.state", true}}))
+        return std::unexpected(std::string("cannot save strip.hor, strip.ver, strip.value, strip.state"));
 
     store.set_int("led_strip_hor_num", hor);
-    TomlFileParser::set<int>("strip.hor", hor);
     store.set_int("led_strip_ver_num", ver);
-    TomlFileParser::set<int>("strip.ver", ver);
     store.set("led_strip_brightness", std::to_string(al_level_to_brightness(level)));
-    TomlFileParser::set<int>("strip.value", level);
     store.set_bool("led_strip_on", true);
     store.set_bool("led_strip_need_update", true);
-    TomlFileParser::set<bool>("strip.state", true);
     return {};
 }
 

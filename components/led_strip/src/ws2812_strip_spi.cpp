@@ -39,7 +39,7 @@ void WS2812StripSpi::SpiDev::close() {
 
 bool WS2812StripSpi::SpiDev::open() {
     close();
-    fd_ = io_->open(path_, O_RDWR);
+    fd_ = io_->open(path_, O_RDWR | O_CLOEXEC);
     if (fd_ < 0) return false;
     uint8_t mode = spi_mode;
     uint8_t bits = bits_per_word;

@@ -19,6 +19,7 @@
 #include "test_support/unix_stream_listener.h"
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
+#include "tools/toml_file_parser.h"
 
 using namespace std::chrono_literals;
 
@@ -84,6 +85,10 @@ class AmbilightWorkerTest : public testing::Test {
         store.set_int("led_strip_ver_num", 43);
         store.set_int("led_strip_brightness", 68);
         store.set_bool("need_exit", false);
+        // The handler saves what it switches; the appliance always has its settings file.
+        const auto config = test_support::in_root("/etc/kvm/lumeno.toml");
+        test_support::write_file(config, "");
+        tools::TomlFileParser::set_path(config.string());
     }
 
     void TearDown() override {

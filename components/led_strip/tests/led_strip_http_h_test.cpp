@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -93,6 +95,36 @@ TEST_F(LedStripHttpHTest, SetOffWritesOnlyTheSwitch) {
     tools::TomlFileParser::set_path(config);
     EXPECT_EQ(tools::TomlFileParser::get<bool>("strip.state"), false);
     EXPECT_EQ(tools::TomlFileParser::get<int>("strip.hor"), 10);
+}
+
+TEST_F(LedStripHttpHTest, ASettingThatCannotBeSavedIsAnErrorAndTheRunningOneStays) {
+    ASSERT_EQ(post("/api/ledstrip/set", R"({"on": true, "hor": 10, "ver": 6, "brightness": 50})").first, 200);
+    const auto running = store_snapshot();
+    const std::function<void()> breakages[] = {
+        [&] {  // a file that is not TOML
+            test_support::write_file(config, "this is [not toml");
+            tools::TomlFileParser::set_path(config);
+        },
+        [&] {  // a file that cannot be replaced, as on a full disk
+            std::filesystem::remove(config);
+            std::filesystem::create_directories(std::filesystem::path(config) / "in-the-way");
+        },
+    };
+    for (const auto& breakage : breakages) {
+        tools::TomlFileParser::set_path(config);
+        breakage();
+        EXPECT_EQ(
+            post("/api/ledstrip/set", R"({"on": true, "hor": 4, "ver": 4, "brightness": 80})"),
+            (std::pair<int, std::string>{
+                200,
+                R"({"message":"cannot save strip.hor, strip.ver, strip.value, strip.state","status":"err"})"}));
+        EXPECT_EQ(
+            post("/api/ledstrip/set", R"({"on": false})"),
+            (std::pair<int, std::string>{200, R"({"message":"cannot save strip.state","status":"err"})"}));
+        EXPECT_EQ(store_snapshot(), running);
+        std::filesystem::remove_all(config);
+        test_support::write_file(config, "");
+    }
 }
 
 TEST_F(LedStripHttpHTest, RefusedRequestsChangeNothing) {

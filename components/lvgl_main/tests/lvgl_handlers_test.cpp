@@ -94,6 +94,17 @@ TEST_F(LvglHandlersApi, TimeFormatRefusesUnknownTextsAndIgnoresTheRest) {
     EXPECT_EQ(tools::TomlFileParser::get<std::string>("time.format"), "12h");
 }
 
+TEST_F(LvglHandlersApi, TimeFormatThatCannotBeSavedIsAnErrorAndTheRunningOneStays) {
+    serve(std::make_shared<LvglTimeFormat>());
+    test_support::write_file(config, "time = 3\n");
+    tools::TomlFileParser::set_path(config.string());
+    EXPECT_EQ(post("lvtime", R"({"format": "24h"})"),
+              R"({"message":"cannot save time.format","status":"err"})");
+    EXPECT_EQ(state("lvtime"), R"({"format":"12h"})");
+    EXPECT_EQ(KVStore::instance().get_string("time_format").value_or("12h"), "12h");
+    EXPECT_EQ(test_support::read_file(config), "time = 3\n");
+}
+
 TEST_F(LvglHandlersApi, TimeFormatTakesTheStoredValueAsItIs) {
     KVStore::instance().set("time_format", "odd");
     EXPECT_EQ(LvglTimeFormat().get(), nlohmann::json::parse(R"({"format": "odd"})"));

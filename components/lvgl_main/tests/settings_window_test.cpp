@@ -193,9 +193,11 @@ TEST_F(SettingsWindow, AStopDuringCreateEndsTheWaitAtOnce) {
         std::unique_lock lock(status.lock);
         status.status.server_type.clear();
     }
+    // A wait that did not see the stop would run for the whole minute and then log its time-out.
+    status_wait = 60s;
     const auto start = std::chrono::steady_clock::now();
     open(true);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
     EXPECT_EQ(logger->text().find("no status within"), std::string::npos);
 }
 

@@ -189,6 +189,20 @@ TEST_F(LvglApp, ABadPictureFailsOneStartAndTheNextRunsWithThePicturesThatLoad) {
     EXPECT_FALSE(std::filesystem::exists(test_support::in_root(UILVGLApp::picture_failure_marker)));
 }
 
+TEST_F(LvglApp, ThePictureFailureMarkerIsNeverWrittenThroughALink) {
+    KvmbFile bad;
+    bad.crc = 1;
+    put_picture("bad", bad);
+    const auto marker = test_support::in_root(UILVGLApp::picture_failure_marker);
+    // A link to a name nothing has yet: writing the marker through it would make that file.
+    const auto target = test_support::in_root("/etc/kvm/made-through-a-link");
+    std::filesystem::create_directories(marker.parent_path());
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::create_symlink(target, marker);
+    EXPECT_FALSE(app.init(reso()));
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 TEST_F(LvglApp, RunNeedsAStartAndEndsWhenTheProcessStops) {
     EXPECT_EQ(app.run(), -1);
     EXPECT_TRUE(logged("NOT init"));

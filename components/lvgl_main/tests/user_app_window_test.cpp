@@ -14,6 +14,7 @@
 #include "lvgl_main/windows/userapp/user_app_icons.h"
 #include "lvgl_main/windows/userapp/user_app_state.h"
 #include "repository_fixture.h"
+#include "test_support/hostile_toml.h"
 #include "tools/kv_store.h"
 #include "userapp/user_app_manager.h"
 #include "window_rig.h"
@@ -190,6 +191,17 @@ TEST_F(UserAppWindow, ListsTheFoldersWithAMainPyInCaseInsensitiveOrderUnderTheir
     EXPECT_EQ(label("Snake"), nullptr);
 }
 
+TEST_F(UserAppWindow, AHostileInstalledAppNeitherEndsTheListNorShowsTheInstallersFolders) {
+    make_app("deep", "[application]\nname = \"Deep\"\n" + test_support::deep_dotted_key());
+    make_app(".swap.Ab12Cd");
+    // Nine characters, seventeen bytes: the key keeps eight whole characters.
+    make_app("a\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+    open();
+    EXPECT_EQ(row_of(label("App Hub")),
+              (std::vector<std::string>{
+                  "App Hub", "a\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "deep"}));
+}
+
 TEST_F(UserAppWindow, TheEncoderSelectsTilesLeavesTheAnchorBehindAndBouncesAtTheEnds) {
     make_app("clock");
     open();
@@ -255,6 +267,21 @@ TEST_F(UserAppWindow, HubShowsInstalledAppsFirstThenOfferedOnesAndRefusesHostile
     EXPECT_TRUE(visible(label("APP HUB")));
     click(hub_back());
     EXPECT_TRUE(visible(label("User APP")));
+}
+
+TEST_F(UserAppWindow, OpeningTheHubAgainWhileItsRefreshIsPendingPostsNoOther) {
+    offer(R"(apps = [{ folder = "snake", files = ["snake/main.py"] }])");
+    repository.hold("scripts/apps.toml");
+    open();
+    for (int i = 0; i < 9; ++i) {
+        click(tile("App Hub"));
+        tick();
+        click(hub_back());
+        tick();
+    }
+    repository.release();
+    ASSERT_TRUE(tick_until([] { return UserAppManager::instance().available(); }));
+    EXPECT_EQ(repository.requests().size(), 1u);
 }
 
 TEST_F(UserAppWindow, AnUnreachableRepositoryShowsItsTextAfterTheRefreshTimeOut) {

@@ -205,24 +205,49 @@ TEST_F(WindowManager, ASnapshotRequestWritesOneBmpOfTheScreen) {
     EXPECT_EQ(u32(54), 0xFFF5F5F5u);
 }
 
-TEST(SnapshotBmp, ReadsRowsAtTheBufferStride) {
-    std::vector<std::uint8_t> pixels(3 * 12, 0);
-    for (int y = 0; y < 3; ++y) pixels[static_cast<size_t>(y) * 12] = static_cast<std::uint8_t>(y + 1);
+// An ARGB8888 buffer over the pixels.
+lv_draw_buf_t argb_buffer(std::vector<std::uint8_t>& pixels, std::uint16_t w, std::uint16_t h,
+                          std::uint16_t stride) {
     lv_draw_buf_t buffer{};
-    buffer.header.w = 2;
-    buffer.header.h = 3;
-    buffer.header.stride = 12;
+    buffer.header.w = w;
+    buffer.header.h = h;
+    buffer.header.stride = stride;
     buffer.header.cf = LV_COLOR_FORMAT_ARGB8888;
     buffer.data = pixels.data();
     buffer.data_size = static_cast<std::uint32_t>(pixels.size());
+    return buffer;
+}
+
+TEST(SnapshotBmp, ReadsRowsAtTheBufferStride) {
+    std::vector<std::uint8_t> pixels(3 * 12, 0);
+    for (int y = 0; y < 3; ++y) pixels[static_cast<size_t>(y) * 12] = static_cast<std::uint8_t>(y + 1);
+    lv_draw_buf_t buffer = argb_buffer(pixels, 2, 3, 12);
     auto path = test_support::in_root("/dev/shm/shot.bmp");
     std::filesystem::create_directories(path.parent_path());
     ASSERT_TRUE(write_snapshot_bmp(buffer, path.string()));
     auto bmp = test_support::read_file(path);
     ASSERT_EQ(bmp.size(), 54u + 2 * 3 * 4);
     for (int y = 0; y < 3; ++y) EXPECT_EQ(bmp[54 + static_cast<size_t>(y) * 8], y + 1);
+    std::filesystem::remove(path);
     buffer.data_size = 20;
     EXPECT_FALSE(write_snapshot_bmp(buffer, path.string()));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// /dev/shm is everyone's, and a snapshot's name is easy to guess.
+TEST(SnapshotBmp, NeverWritesThroughALinkOrOverAFileThatIsThere) {
+    std::vector<std::uint8_t> pixels(4, 0);
+    const lv_draw_buf_t buffer = argb_buffer(pixels, 1, 1, 4);
+    auto dir = test_support::in_root("/dev/shm/corvane/ui/snapshots");
+    std::filesystem::create_directories(dir);
+    auto victim = test_support::in_root("/etc/victim");
+    test_support::write_file(victim, "keep");
+    std::filesystem::create_symlink(victim, dir / "linked.bmp");
+    test_support::write_file(dir / "taken.bmp", "someone's");
+    EXPECT_FALSE(write_snapshot_bmp(buffer, (dir / "linked.bmp").string()));
+    EXPECT_FALSE(write_snapshot_bmp(buffer, (dir / "taken.bmp").string()));
+    EXPECT_EQ(test_support::read_file(victim), "keep");
+    EXPECT_EQ(test_support::read_file(dir / "taken.bmp"), "someone's");
 }
 
 }  // namespace

@@ -9,10 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include <toml++/toml.h>
-
 #include "tools/location_prefix.h"
 #include "tools/safe_write.h"
+#include "tools/toml_loader.h"
 
 namespace {
 
@@ -56,32 +55,30 @@ bool owner_only(int fd, const std::string& path, const std::shared_ptr<spdlog::l
     return true;
 }
 
-std::optional<std::string> read_all(int fd) {
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got == 0) return text;
-        if (got > 0) {
-            text.append(chunk, static_cast<size_t>(got));
-        } else if (errno != EINTR) {
-            return std::nullopt;
+// The file's table, provided that only its owner may use it. Nothing (with a warning that never quotes
+// the file, which holds a password) when it cannot be read.
+std::optional<toml::table> read_private(const std::string& path, const std::shared_ptr<spdlog::logger>& log) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (log) log->warn("{} cannot open {}; sending no credentials", function_prefix(), path);
+        return std::nullopt;
+    }
+    std::optional<toml::table> table;
+    if (owner_only(fd, path, log)) {
+        auto loaded = tools::load_toml_fd(fd, path);
+        if (loaded) {
+            table = std::move(*loaded);
+        } else if (log && loaded.error().line > 0) {
+            // The parser's description may quote the file.
+            log->warn("{} cannot read {} (line {}); sending no credentials", function_prefix(), path,
+                      loaded.error().line);
+        } else if (log) {
+            log->warn("{} cannot read {}: {}; sending no credentials", function_prefix(), path,
+                      loaded.error().description);
         }
     }
-}
-
-// The file's text, provided that only its owner may use it.
-std::optional<std::string> read_private(const std::string& path, const std::shared_ptr<spdlog::logger>& log) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::optional<std::string> text;
-    if (fd >= 0 && owner_only(fd, path, log)) {
-        text = read_all(fd);
-        if (!text && log) log->warn("{} cannot read {}; sending no credentials", function_prefix(), path);
-    } else if (fd < 0 && log) {
-        log->warn("{} cannot open {}; sending no credentials", function_prefix(), path);
-    }
-    if (fd >= 0) close(fd);
-    return text;
+    close(fd);
+    return table;
 }
 
 }  // namespace
@@ -92,22 +89,11 @@ WebApiLogin load_web_api_login(const std::string& path, const std::shared_ptr<sp
         create_empty(path, log);
         return {};
     }
-    auto text = read_private(path, log);
-    if (!text) return {};
-    toml::table table;
-    try {
-        table = toml::parse(*text, path);
-    } catch (const toml::parse_error& e) {
-        // The parser's description may quote the file, and the file holds a password.
-        if (log) {
-            log->warn("{} cannot read {} (line {}); sending no credentials", function_prefix(), path,
-                      e.source().begin.line);
-        }
-        return {};
-    }
+    const auto table = read_private(path, log);
+    if (!table) return {};
     WebApiLogin login;
-    login.user = text_of(table, "web_api_user", path, log);
-    login.password = text_of(table, "web_api_password", path, log);
+    login.user = text_of(*table, "web_api_user", path, log);
+    login.password = text_of(*table, "web_api_password", path, log);
     if (log) {
         log->debug("{} web-service login from {}: {}", function_prefix(), path,
                    login.user.empty() ? "no user, sending no credentials" : "user set");

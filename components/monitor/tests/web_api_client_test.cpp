@@ -16,6 +16,7 @@
 #include "monitor/default_basic_monitor.h"
 #include "recording_observer.h"
 #include "test_https/https_test_server.h"
+#include "test_support/hostile_toml.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -259,6 +260,14 @@ TEST_F(MonitorRequest, ASettingsFileOpenToOtherUsersIsClosedToThemBeforeItIsUsed
     EXPECT_EQ(service.authorizations(), std::vector<std::string>{"Basic dmlld2VyOnMzY3IzdC1QYTU1"});
     EXPECT_NE(test_support::read_file(log_file).find("lumeno_web.toml was open to other users; made it 0600"),
               std::string::npos);
+}
+
+TEST_F(MonitorRequest, ASettingsFileNestedTooDeepSendsNoLogin) {
+    WebService service;
+    test_support::write_file(login_file, "web_api_user = \"viewer\"\n" + test_support::deep_dotted_key());
+    DefaultBasicMonitor monitor;
+    EXPECT_EQ(cycle(monitor).resolution, "1280x720");
+    EXPECT_EQ(service.authorizations(), std::vector<std::string>{""});
 }
 
 TEST_F(MonitorRequest, AStalledServiceHoldsTheCycleNoLongerThanTheTimeOut) {

@@ -25,8 +25,9 @@ std::expected<pid_t, std::string> ChildProcess::start(const std::vector<std::str
     pointers.push_back(nullptr);
 
     NormalSpawnAttributes attr;
+    StdioOnlyFileActions actions;
     pid_t child = 0;
-    int spawned = posix_spawnp(&child, pointers[0], nullptr, attr.get(), pointers.data(), environ);
+    int spawned = posix_spawnp(&child, pointers[0], actions.get(), attr.get(), pointers.data(), environ);
     if (spawned != 0) return std::unexpected(std::string(std::strerror(spawned)));
     pid_ = child;
     return child;

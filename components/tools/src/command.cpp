@@ -119,15 +119,13 @@ std::optional<std::string> spawn_and_read(const char* program, char* const argv[
     FileDescriptor out(pipe_fds[0]);
     FileDescriptor in(pipe_fds[1]);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.get(), STDOUT_FILENO);
+    StdioOnlyFileActions actions;
+    actions.output_to(in.get());
     NormalSpawnAttributes attr;
     if (deadline) attr.own_process_group();
 
     pid_t child = -1;
-    int spawned = posix_spawnp(&child, program, &actions, attr.get(), argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
+    int spawned = posix_spawnp(&child, program, actions.get(), attr.get(), argv, environ);
     in.reset();
     if (spawned != 0) return std::nullopt;
 

@@ -11,7 +11,7 @@
 
 Result<int, std::string> run_process(std::string_view path, const std::vector<std::string>& args) {
     // Other threads run already: everything the child needs is built before fork, and the child only
-    // resets its scheduling, executes and exits.
+    // resets its scheduling and signals, closes descriptors, executes and exits.
     std::string program(path);
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
@@ -29,6 +29,8 @@ Result<int, std::string> run_process(std::string_view path, const std::vector<st
         struct sigaction default_action {};
         default_action.sa_handler = SIG_DFL;
         sigaction(SIGPIPE, &default_action, nullptr);
+        // Only standard input, output and error are handed on.
+        close_range(STDERR_FILENO + 1, ~0U, 0);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -4,17 +4,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "tools/rollback_stack.h"
 
 namespace tools {
+namespace {
+
+std::string temporary_path(const char* path) {
+    return std::string(path) + ".tmp";
+}
+
+}  // namespace
+
+void remove_temporary(const char* path) {
+    ::unlink(temporary_path(path).c_str());
+}
 
 int safe_write_atomic(const char* path, const char* data, unsigned long size, mode_t mode) {
     std::string target(path);
-    std::string tmp = target + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_DSYNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    std::string tmp = temporary_path(path);
+    // Made afresh, never opened as found: whatever lies at the name (a leftover, a link, a FIFO that
+    // would block the open) is removed first, and a name someone else put back in the meantime fails.
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_DSYNC | O_CLOEXEC,
+                    mode);
     if (fd < 0) return -1;
 
     bool open_fd = true;
@@ -23,12 +39,8 @@ int safe_write_atomic(const char* path, const char* data, unsigned long size, mo
     });
     undo.push([&] { ::unlink(tmp.c_str()); });
 
-    // A temporary file left from an earlier run is taken over, but not one that someone else owns or that
-    // has another name too: in a directory others may write (/tmp), either would hand them the content.
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || info.st_nlink != 1) return -1;
-    // Emptied only now that it is known to be ours; fchmod also resets the mode of a leftover.
-    if (::ftruncate(fd, 0) != 0 || ::fchmod(fd, mode) != 0) return -1;
+    // The creation mode went through the umask.
+    if (::fchmod(fd, mode) != 0) return -1;
     ssize_t written = ::write(fd, data, size);
     if (written < 0 || static_cast<unsigned long>(written) != size) return -1;
     if (::fsync(fd) != 0) return -1;
@@ -45,6 +57,23 @@ int safe_write_atomic(const char* path, const char* data, unsigned long size, mo
         ::close(dir_fd);
     }
     return 0;
+}
+
+bool write_new_file(const std::string& path, std::string_view data, mode_t mode) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    ssize_t written = ::write(fd, data.data(), data.size());
+    bool whole = written >= 0 && static_cast<size_t>(written) == data.size();
+    int error = whole ? 0 : (written < 0 ? errno : ENOSPC);
+    if (::close(fd) != 0 && whole) {
+        whole = false;
+        error = errno;
+    }
+    if (!whole) {
+        ::unlink(path.c_str());
+        errno = error;
+    }
+    return whole;
 }
 
 }  // namespace tools

@@ -13,6 +13,7 @@
 
 #include "tools/location_prefix.h"
 #include "tools/safe_write.h"
+#include "tools/toml_loader.h"
 
 namespace tools {
 namespace {
@@ -91,12 +92,13 @@ void TomlFileParser::set_path(std::string_view path) {
     auto& parser = state();
     std::unique_lock guard(parser.lock);
     parser.path = std::string(path);
-    try {
-        parser.cache = toml::parse_file(parser.path);
+    if (auto loaded = load_toml_file(parser.path)) {
+        parser.cache = std::move(*loaded);
         spdlog::debug("{} load cache from {} finish", function_prefix(), parser.path);
-    } catch (const std::exception&) {
+    } else {
         parser.cache.reset();
-        spdlog::error("{} load cache from {} failed", function_prefix(), parser.path);
+        spdlog::error("{} load cache from {} failed: {}", function_prefix(), parser.path,
+                      loaded.error().description);
     }
 }
 
@@ -128,6 +130,10 @@ std::optional<T> TomlFileParser::get(const std::string& key) {
 
 template <class T>
 bool TomlFileParser::set(const std::string& key, const T& value) {
+    return set_all({{key, value}});
+}
+
+bool TomlFileParser::set_all(const std::vector<std::pair<std::string, Value>>& values) {
     auto& parser = state();
     std::unique_lock guard(parser.lock);
     try {
@@ -136,17 +142,20 @@ bool TomlFileParser::set(const std::string& key, const T& value) {
             spdlog::error("{} cache expiration", function_prefix());
             return false;
         }
-        auto parts = key_parts(key);
-        if (parts.empty()) return false;
         toml::table copy = *root;
-        toml::table* table = &copy;
-        for (size_t i = 0; i + 1 < parts.size(); ++i) {
-            auto* member = table->get(parts[i]);
-            if (member == nullptr) member = &table->insert(parts[i], toml::table{}).first->second;
-            table = member->as_table();
-            if (table == nullptr) return false;
+        for (const auto& [key, value] : values) {
+            auto parts = key_parts(key);
+            if (parts.empty()) return false;
+            toml::table* table = &copy;
+            for (size_t i = 0; i + 1 < parts.size(); ++i) {
+                auto* member = table->get(parts[i]);
+                if (member == nullptr) member = &table->insert(parts[i], toml::table{}).first->second;
+                table = member->as_table();
+                if (table == nullptr) return false;
+            }
+            std::visit([&](const auto& given) { table->insert_or_assign(parts.back(), toml_value(given)); },
+                       value);
         }
-        table->insert_or_assign(parts.back(), toml_value(value));
 
         std::ostringstream text;
         text << copy;

@@ -5,7 +5,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "test_support/sandbox.h"
 
@@ -52,19 +56,52 @@ TEST_F(SafeWriteTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
     EXPECT_EQ(write(blocked, "x"), -1);
     EXPECT_TRUE(fs::is_directory(blocked));
     EXPECT_FALSE(fs::exists(blocked.string() + ".tmp"));
-    // The temporary name is a symbolic link: it is not followed.
+    EXPECT_EQ(open_descriptors(), fds);
+}
+
+TEST_F(SafeWriteTest, WhateverLiesAtTheTemporaryNameIsReplacedNeverWrittenThrough) {
     auto victim = dir / "victim";
     test_support::write_file(victim, "keep");
-    fs::create_symlink(victim, file.string() + ".tmp");
-    EXPECT_EQ(write(file, "x"), -1);
-    EXPECT_EQ(test_support::read_file(victim), "keep");
-    // The temporary name is a second link to another file: it is not written through.
-    auto linked = dir / "linked.conf";
-    fs::create_hard_link(victim, linked.string() + ".tmp");
-    EXPECT_EQ(write(linked, "x"), -1);
-    EXPECT_EQ(test_support::read_file(victim), "keep");
-    EXPECT_FALSE(fs::exists(linked));
-    EXPECT_EQ(open_descriptors(), fds);
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+    } cases[] = {
+        {"a symbolic link", [&](const fs::path& at) { fs::create_symlink(victim, at); }},
+        {"a second link to another file", [&](const fs::path& at) { fs::create_hard_link(victim, at); }},
+        // Opened as found, it would block the writer until someone reads it.
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }},
+        {"a leftover of a crash", [](const fs::path& at) { test_support::write_file(at, "stale"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto target = dir / "planted.conf";
+        c.plant(target.string() + ".tmp");
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(20);
+            _exit(write(target, "new", 0600) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(test_support::read_file(target), "new");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+        EXPECT_EQ(fs::status(target).permissions(), static_cast<fs::perms>(0600));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target.string() + ".tmp")));
+        EXPECT_EQ(test_support::read_file(victim), "keep");
+        fs::remove(target);
+    }
+}
+
+TEST_F(SafeWriteTest, ALeftoverTemporaryIsRemovedAndNothingElse) {
+    test_support::write_file(file, "whole");
+    test_support::write_file(file.string() + ".tmp", "half");
+    tools::remove_temporary(file.c_str());
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    EXPECT_EQ(test_support::read_file(file), "whole");
+    tools::remove_temporary(file.c_str());  // none left: nothing happens
+    EXPECT_EQ(test_support::read_file(file), "whole");
 }
 
 TEST_F(SafeWriteTest, ShortWriteFails) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <variant>
 
+#include "test_support/hostile_toml.h"
 #include "test_support/sandbox.h"
 #include "tools/default_config.h"
 
@@ -175,8 +176,26 @@ TEST_F(TomlFileParserTest, FailedWriteAnswersFalseAndKeepsTheCache) {
     EXPECT_TRUE(fs::is_directory(file));
 }
 
+TEST_F(TomlFileParserTest, SetAllSavesEveryKeyOrNone) {
+    load("[strip]\nhor = 5\n");
+    EXPECT_TRUE(
+        TomlFileParser::set_all({{"strip.hor", 7}, {"strip.state", true}, {"i18n.lang", std::string("en")}}));
+    auto parsed = toml::parse_file(file.string());
+    EXPECT_EQ(parsed.at_path("strip.hor").value<int64_t>(), 7);
+    EXPECT_EQ(parsed.at_path("strip.state").value<bool>(), true);
+    EXPECT_EQ(parsed.at_path("i18n.lang").value<std::string>(), "en");
+
+    // A key that cannot be set after one that could: neither is saved.
+    const std::string before = test_support::read_file(file);
+    EXPECT_FALSE(TomlFileParser::set_all({{"strip.hor", 9}, {"strip.hor.deeper", 1}}));
+    EXPECT_EQ(test_support::read_file(file), before);
+    EXPECT_EQ(TomlFileParser::get<int>("strip.hor"), 7);
+}
+
 TEST_F(TomlFileParserTest, InvalidOrMissingFileFallsBackEverywhere) {
-    for (const char* text : {"this is [not toml", "a = 1\na = 2\n"}) {
+    const std::string texts[] = {"this is [not toml", "a = 1\na = 2\n",
+                                 "a = 1\n" + test_support::deep_dotted_key()};
+    for (const std::string& text : texts) {
         load(text);
         EXPECT_EQ(TomlFileParser::get<int>("a"), std::nullopt);
         EXPECT_FALSE(TomlFileParser::set<int>("a", 1));

@@ -410,6 +410,23 @@ TEST_F(OledAppTest, ASettingThatCannotBeSavedIsRefusedAndNotApplied) {
     EXPECT_EQ(app->get()["dir"], false);
 }
 
+TEST_F(OledAppTest, SettingsThatCannotBeWrittenLeaveTheFileAndTheDocumentAgreeing) {
+    const auto file = in_root("/etc/kvm/lumeno.toml");
+    test_support::write_file(file, "[oled]\nsleep = 0\ndir = false\n");
+    tools::TomlFileParser::set_path(file.string());
+    start();
+    const json before = app->get();
+    // The file cannot be replaced, as on a full disk.
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "in-the-way");
+    EXPECT_EQ(app->set({{"sleep_s", 30}, {"dir", true}}),
+              std::unexpected(std::string("cannot save oled.sleep, oled.dir")));
+    EXPECT_EQ(app->get(), before);
+    EXPECT_EQ(tools::TomlFileParser::get<int>("oled.sleep"), 0);
+    EXPECT_EQ(tools::TomlFileParser::get<bool>("oled.dir"), false);
+    std::filesystem::remove_all(file);
+}
+
 TEST_F(OledAppTest, SlowFramesLeaveTheMarkersAndStopTheProgram) {
     start();
     io.on_transfer = [this] { clock.advance(20ms); };  // about 64 transfers: over a second per frame

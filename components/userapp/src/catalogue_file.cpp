@@ -1,8 +1,9 @@
 #include "userapp/catalogue_file.h"
 
-#include <toml++/toml.h>
+#include <algorithm>
 
 #include "tools/location_prefix.h"
+#include "tools/toml_loader.h"
 #include "userapp/app_names.h"
 
 namespace {
@@ -41,12 +42,12 @@ CatalogueEntry entry_of(const toml::table& table) {
 std::unordered_map<std::string, CatalogueEntry> parse_catalogue_file(
     const std::string& path, const std::shared_ptr<spdlog::logger>& log) {
     std::unordered_map<std::string, CatalogueEntry> catalogue;
-    toml::table root;
-    try {
-        root = toml::parse_file(path);
-    } catch (const toml::parse_error&) {
+    auto loaded = tools::load_toml_file(path);
+    if (!loaded) {
+        log->debug("{} cannot read {}: {}", function_prefix(), path, loaded.error().description);
         return catalogue;
     }
+    const toml::table& root = *loaded;
     const auto* apps = root.get_as<toml::array>("apps");
     if (apps == nullptr) return catalogue;
     for (const toml::node& element : *apps) {
@@ -56,20 +57,30 @@ std::unordered_map<std::string, CatalogueEntry> parse_catalogue_file(
         if (folder.empty() || catalogue.contains(folder)) continue;
         // A folder or file name that could leave its directory would let the catalogue write or remove
         // anything on the appliance.
-        if (!is_plain_name(folder)) {
-            log->warn("{} skipping app with unsafe folder name \"{}\"", function_prefix(), folder);
+        if (!is_app_name(folder)) {
+            log->warn("{} skipping app with unsafe folder name {}", function_prefix(), quoted_name(folder));
             continue;
         }
         CatalogueEntry entry = entry_of(*table);
-        bool safe = true;
-        for (const std::string& file : entry.files) {
-            if (!is_contained_path(file)) {
-                log->warn("{} skipping app {}: unsafe file name \"{}\"", function_prefix(), folder, file);
-                safe = false;
-                break;
-            }
+        if (entry.files.size() > UserAppManager::max_app_files) {
+            log->warn("{} skipping app {}: more than {} files", function_prefix(), quoted_name(folder),
+                      UserAppManager::max_app_files);
+            continue;
         }
-        if (safe) catalogue.emplace(std::move(folder), std::move(entry));
+        auto unsafe = std::find_if_not(entry.files.begin(), entry.files.end(),
+                                       [](const std::string& file) { return is_contained_path(file); });
+        if (unsafe != entry.files.end()) {
+            log->warn("{} skipping app {}: unsafe file name {}", function_prefix(), quoted_name(folder),
+                      quoted_name(*unsafe));
+            continue;
+        }
+        // Every app offered becomes a tile, built in one step of the UI thread.
+        if (catalogue.size() == UserAppManager::max_offered_apps) {
+            log->warn("{} offering only the first {} apps", function_prefix(),
+                      UserAppManager::max_offered_apps);
+            break;
+        }
+        catalogue.emplace(std::move(folder), std::move(entry));
     }
     return catalogue;
 }

@@ -26,6 +26,9 @@ struct HandleCleanup {
 
 struct OutputFile {
     int fd = -1;
+    std::uint64_t max_bytes = 0;
+    std::uint64_t received = 0;
+    bool too_large = false;
     bool write_failed = false;
     int write_errno = 0;
 };
@@ -33,6 +36,12 @@ struct OutputFile {
 size_t append_block(char* data, size_t size, size_t count, void* target) {
     auto* file = static_cast<OutputFile*>(target);
     size_t bytes = size * count;
+    // Counted here too: without a Content-Length (chunked) libcurl's own limit cannot act.
+    if (bytes > file->max_bytes - file->received) {
+        file->too_large = true;
+        return 0;
+    }
+    file->received += bytes;
     size_t written = 0;
     while (written < bytes) {
         ssize_t n = ::write(file->fd, data + written, bytes - written);
@@ -91,8 +100,14 @@ std::string GitHubDownloader::url_of(std::string_view path) const {
     return url;
 }
 
-bool GitHubDownloader::download_file(std::string_view path, std::string_view local_path, long timeout) {
+bool GitHubDownloader::download_file(std::string_view path, std::string_view local_path,
+                                     std::chrono::milliseconds timeout, std::uint64_t max_bytes) {
     auto log = logger_->get_logger();
+    // libcurl reads a time-out of 0 as none at all.
+    if (timeout <= std::chrono::milliseconds::zero()) {
+        log->warn("{} download of {} not started: out of time", function_prefix(), path);
+        return false;
+    }
     const std::filesystem::path target(local_path);
     const std::filesystem::path parent = target.parent_path();
     if (!parent.empty()) {
@@ -117,6 +132,7 @@ bool GitHubDownloader::download_file(std::string_view path, std::string_view loc
     // Written beside the target and renamed over it once complete, so readers never see a part.
     std::string part_path = std::string(local_path) + ".part";
     OutputFile out;
+    out.max_bytes = max_bytes;
     out.fd = ::open(part_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out.fd < 0) {
         log->warn("{} failed to open local file: {}", function_prefix(), part_path);
@@ -131,8 +147,10 @@ bool GitHubDownloader::download_file(std::string_view path, std::string_view loc
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    // Refuses a body whose announced length is over the limit before it arrives (0 would mean none).
+    if (max_bytes > 0) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
     curl_easy_setopt(curl, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
     curl_easy_setopt(curl, CURLOPT_CAINFO, endpoint_.ca_file.c_str());
     // Time-outs without SIGALRM, which would be unsafe with other threads.
@@ -149,6 +167,8 @@ bool GitHubDownloader::download_file(std::string_view path, std::string_view loc
         ::unlink(part_path.c_str());
         return false;
     };
+    if (out.too_large || code == CURLE_FILESIZE_EXCEEDED)
+        return fail(fmt::format("download failed: larger than {} bytes", max_bytes));
     if (out.write_failed) {
         return fail(
             fmt::format("failed to write local file: {}: {}", part_path, std::strerror(out.write_errno)));

@@ -2,10 +2,9 @@
 
 #include <filesystem>
 
-#include <toml++/toml.h>
-
 #include "tools/fixed_path.h"
 #include "tools/location_prefix.h"
+#include "tools/toml_loader.h"
 
 namespace {
 
@@ -27,15 +26,15 @@ RepositoryEndpoint RepositoryEndpoint::load(const std::shared_ptr<spdlog::logger
     std::string path = tools::fixed_path(settings_file);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return endpoint;
-    try {
-        toml::table table = toml::parse_file(path);
-        take_text(table, "repository.host", endpoint.host, path, log);
-        take_text(table, "repository.ca_file", endpoint.ca_file, path, log);
-    } catch (const toml::parse_error& e) {
+    auto loaded = tools::load_toml_file(path);
+    if (!loaded) {
         if (log) {
             log->warn("{} cannot read {} (line {}): {}; using {}", function_prefix(), path,
-                      e.source().begin.line, e.description(), endpoint.host);
+                      loaded.error().line, loaded.error().description, endpoint.host);
         }
+        return endpoint;
     }
+    take_text(*loaded, "repository.host", endpoint.host, path, log);
+    take_text(*loaded, "repository.ca_file", endpoint.ca_file, path, log);
     return endpoint;
 }

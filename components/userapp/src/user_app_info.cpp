@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include <fmt/format.h>
-#include <toml++/toml.h>
+
+#include "tools/toml_loader.h"
+#include "userapp/app_names.h"
 
 namespace {
 
@@ -24,13 +26,12 @@ void UserAppInfo::clear() {
 }
 
 bool UserAppInfo::load(std::string_view file) {
-    toml::table table;
-    try {
-        table = toml::parse_file(file);
-    } catch (const toml::parse_error&) {
+    auto loaded = tools::load_toml_file(std::string(file));
+    if (!loaded) {
         clear();
         return false;
     }
+    const toml::table& table = *loaded;
     take_text(table, "application.name", application_name);
     take_text(table, "application.version", application_version);
     take_text(table, "author.name", author_name);
@@ -48,6 +49,6 @@ std::string UserAppInfo::text() const {
     return fmt::format(
         "Application:\n  Name: {}\n  Version: {}\nAuthor:\n  Name: {}\n  Email: {}\nInteraction:\n"
         "  Requires User Input: {}",
-        application_name, application_version, author_name, author_email,
+        escaped(application_name), escaped(application_version), escaped(author_name), escaped(author_email),
         interaction_requires_user_input ? "true" : "false");
 }

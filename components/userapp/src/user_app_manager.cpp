@@ -1,8 +1,12 @@
 #include "userapp/user_app_manager.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <asio/post.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -12,6 +16,7 @@
 #include "tools/fixed_path.h"
 #include "tools/location_prefix.h"
 #include "userapp/catalogue_file.h"
+#include "userapp/private_dir.h"
 #include "userapp/version_order.h"
 
 namespace fs = std::filesystem;
@@ -22,17 +27,6 @@ constexpr const char* catalogue_path_in_repo = "scripts/apps.toml";
 
 std::string cache_dir() {
     return tools::fixed_path(UserAppManager::cache_root);
-}
-
-// Makes dir an empty directory that only this user can enter. Whatever stood there (a file, a link, a
-// directory of someone else's) is removed first, so a download can never be sent elsewhere.
-std::error_code prepare_private_dir(const fs::path& dir) {
-    std::error_code error;
-    fs::remove_all(dir, error);
-    if (error) return error;
-    if (fs::create_directories(dir.parent_path(), error); error) return error;
-    if (::mkdir(dir.c_str(), 0700) != 0) return {errno, std::generic_category()};
-    return {};
 }
 
 }  // namespace
@@ -72,8 +66,11 @@ void UserAppManager::refresh(long timeout) {
     // Without a fresh catalogue the hub says the repository cannot be reached, rather than offering stale
     // apps whose downloads would fail.
     std::unordered_map<std::string, CatalogueEntry> fresh;
-    if (downloader->download_file(catalogue_path_in_repo, file, timeout)) {
+    if (downloader->download_file(catalogue_path_in_repo, file, std::chrono::seconds(timeout),
+                                  catalogue_max_bytes)) {
         fresh = parse_catalogue_file(file, logger_->get_logger());
+        // It lies in RAM and is read nowhere else.
+        ::unlink(file.c_str());
     }
     bool any = !fresh.empty();
     {
@@ -82,6 +79,18 @@ void UserAppManager::refresh(long timeout) {
     }
     available_ = any;
     print();
+}
+
+bool UserAppManager::post_refresh(asio::thread_pool& pool, long timeout) {
+    if (refresh_posted_.exchange(true)) return false;
+    asio::post(pool, [this, timeout] {
+        struct Done {
+            std::atomic<bool>& posted;
+            ~Done() { posted = false; }
+        } done{refresh_posted_};
+        refresh(timeout);
+    });
+    return true;
 }
 
 bool UserAppManager::available() const {
@@ -115,8 +124,9 @@ std::unordered_map<std::string, AppState> UserAppManager::merge_with_local(
     return merged;
 }
 
-void UserAppManager::install(std::string_view app, std::string_view dest_dir, long timeout,
-                             std::function<bool()> on_done) {
+void UserAppManager::install(std::string_view app, std::string_view staging_parent, long timeout,
+                             std::function<bool(const fs::path& staged_app)> on_done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
     std::vector<std::string> files;
     GitHubDownloader* downloader = nullptr;
     {
@@ -129,21 +139,38 @@ void UserAppManager::install(std::string_view app, std::string_view dest_dir, lo
     int idle = install_idle;
     if (!install_status_.compare_exchange_strong(idle, install_running)) return;
     auto log = logger_->get_logger();
-    if (std::error_code error = prepare_private_dir(dest_dir); error) {
-        log->warn("{} cannot prepare {}: {}", function_prefix(), dest_dir, error.message());
+    auto staging = make_private_dir(staging_parent, "userapp.");
+    if (!staging) {
+        log->warn("{} cannot make a staging folder in {}: {}", function_prefix(), staging_parent,
+                  staging.error().message());
         install_status_ = install_failed;
         return;
     }
+    const RemovedAtEnd staged(*staging);
+    std::uint64_t used = 0;
     for (const std::string& file : files) {
-        std::string remote = fmt::format("{}/{}", "apps", file);
-        std::string local = fmt::format("{}/{}", dest_dir, file);
-        if (!downloader->download_file(remote, local, timeout) &&
-            !downloader->download_file(remote, local, timeout)) {
+        const std::string remote = fmt::format("{}/{}", "apps", file);
+        const fs::path local = staged.dir() / file;
+        // Each attempt gets what is left of the install's time, rounded up so that it never ends early.
+        auto attempt = [&] {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            return downloader->download_file(remote, local.string(), left, app_max_bytes - used);
+        };
+        if (!attempt() && !attempt()) {
             install_status_ = install_failed;
             return;
         }
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(local, error);
+        if (error) {
+            log->warn("{} cannot read back {}: {}", function_prefix(), local.string(), error.message());
+            install_status_ = install_failed;
+            return;
+        }
+        used += size;
     }
-    install_status_ = on_done() ? install_done : install_failed;
+    install_status_ = on_done(staged.dir() / std::string(app)) ? install_done : install_failed;
 }
 
 void UserAppManager::print() const {

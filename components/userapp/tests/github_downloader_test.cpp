@@ -19,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+constexpr std::uint64_t body_limit = 1024 * 1024;
+
 class Download : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -34,7 +36,8 @@ class Download : public ::testing::Test {
 
 TEST_F(Download, RequestsTheRepositoryPathAndWritesTheBodyInNewDirectories) {
     repository.put("scripts/apps.toml", "[[apps]]\nfolder = \"clock\"\n");
-    ASSERT_TRUE(downloader.download_file("scripts/apps.toml", cached.string(), 60)) << logger->text();
+    ASSERT_TRUE(downloader.download_file("scripts/apps.toml", cached.string(), 60s, body_limit))
+        << logger->text();
     EXPECT_EQ(test_support::read_file(cached), "[[apps]]\nfolder = \"clock\"\n");
     EXPECT_EQ(repository.requests(),
               std::vector<std::string>{"/tolvar/Vormand-UserApps/main/scripts/apps.toml"});
@@ -47,12 +50,35 @@ TEST_F(Download, RequestsTheRepositoryPathAndWritesTheBodyInNewDirectories) {
 TEST_F(Download, AnErrorStatusKeepsTheOldFile) {
     test_support::write_file(cached, "old catalogue");
     repository.fail_next("scripts/apps.toml", 1);
-    EXPECT_FALSE(downloader.download_file("scripts/apps.toml", cached.string(), 60));
-    EXPECT_FALSE(downloader.download_file("scripts/missing.toml", cached.string(), 60));
+    EXPECT_FALSE(downloader.download_file("scripts/apps.toml", cached.string(), 60s, body_limit));
+    EXPECT_FALSE(downloader.download_file("scripts/missing.toml", cached.string(), 60s, body_limit));
     EXPECT_EQ(test_support::read_file(cached), "old catalogue");
     EXPECT_FALSE(fs::exists(cached.string() + ".part"));
     EXPECT_NE(logger->text().find("http status=500"), std::string::npos) << logger->text();
     EXPECT_NE(logger->text().find("http status=404"), std::string::npos) << logger->text();
+}
+
+TEST_F(Download, ABodyOverTheLimitFailsAndLeavesNothingBehindWithOrWithoutALength) {
+    repository.put("scripts/apps.toml", std::string(body_limit, 'x'));
+    repository.put_chunked("scripts/chunked.toml", std::string(body_limit, 'y'));
+    ASSERT_TRUE(downloader.download_file("scripts/apps.toml", cached.string(), 60s, body_limit))
+        << logger->text();
+    ASSERT_TRUE(downloader.download_file("scripts/chunked.toml", cached.string(), 60s, body_limit))
+        << logger->text();
+    EXPECT_EQ(fs::file_size(cached), body_limit);
+    fs::remove(cached);
+    for (const char* path : {"scripts/apps.toml", "scripts/chunked.toml"}) {
+        EXPECT_FALSE(downloader.download_file(path, cached.string(), 60s, body_limit - 1)) << path;
+        EXPECT_FALSE(fs::exists(cached)) << path;
+        EXPECT_TRUE(fs::is_empty(cached.parent_path())) << path;
+    }
+    EXPECT_NE(logger->text().find("larger than 1048575 bytes"), std::string::npos) << logger->text();
+}
+
+TEST_F(Download, NoTimeLeftStartsNothing) {
+    repository.put("scripts/apps.toml", "x");
+    EXPECT_FALSE(downloader.download_file("scripts/apps.toml", cached.string(), 0ms, body_limit));
+    EXPECT_TRUE(repository.requests().empty());
 }
 
 TEST_F(Download, PercentEncodesEachPathSegment) {
@@ -60,7 +86,7 @@ TEST_F(Download, PercentEncodesEachPathSegment) {
               "https://127.0.0.1/tolvar/Vormand-UserApps/main/apps/my%20app/a%23b%3Fc%25.py");
     repository.put("apps/my app/main.py", "print(1)\n");
     auto local = test_support::in_root("/dev/shm/userapp/main.py");
-    EXPECT_TRUE(downloader.download_file("apps/my app/main.py", local.string(), 60));
+    EXPECT_TRUE(downloader.download_file("apps/my app/main.py", local.string(), 60s, body_limit));
     EXPECT_EQ(test_support::read_file(local), "print(1)\n");
 }
 
@@ -71,7 +97,7 @@ TEST_F(Download, AServerTheCaDoesNotVouchForFails) {
     wrong.ca_file = test_support::in_root("/etc/ssl/other-ca.pem").string();
     test_support::write_file(wrong.ca_file, other.certificate_pem());
     downloader.set_endpoint(wrong);
-    EXPECT_FALSE(downloader.download_file("scripts/apps.toml", cached.string(), 60));
+    EXPECT_FALSE(downloader.download_file("scripts/apps.toml", cached.string(), 60s, body_limit));
     EXPECT_FALSE(fs::exists(cached));
     EXPECT_NE(logger->text().find("curl code=60"), std::string::npos) << logger->text();
 }
@@ -106,7 +132,7 @@ TEST_F(Download, NoServerOrASilentOneFailsWithinTheTimeout) {
         endpoint.host = host;
         downloader.set_endpoint(endpoint);
         auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(downloader.download_file("scripts/apps.toml", cached.string(), 1)) << host;
+        EXPECT_FALSE(downloader.download_file("scripts/apps.toml", cached.string(), 1s, body_limit)) << host;
         EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << host;
     }
     EXPECT_FALSE(fs::exists(cached));
@@ -119,7 +145,7 @@ TEST_F(Download, AWriteErrorIsAFailureAndKeepsTheOldFile) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{64 * 1024, RLIM_INFINITY};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    bool ok = downloader.download_file("scripts/apps.toml", cached.string(), 60);
+    bool ok = downloader.download_file("scripts/apps.toml", cached.string(), 60s, body_limit);
     limit.rlim_cur = RLIM_INFINITY;
     ::setrlimit(RLIMIT_FSIZE, &limit);
     EXPECT_FALSE(ok);
@@ -133,14 +159,14 @@ TEST_F(Download, ALinkInPlaceOfThePartFileIsNotFollowed) {
     test_support::write_file(victim, "settings");
     fs::create_directories(cached.parent_path());
     fs::create_symlink(victim, cached.string() + ".part");
-    EXPECT_FALSE(downloader.download_file("scripts/apps.toml", cached.string(), 60));
+    EXPECT_FALSE(downloader.download_file("scripts/apps.toml", cached.string(), 60s, body_limit));
     EXPECT_EQ(test_support::read_file(victim), "settings");
 }
 
 TEST_F(Download, AParentThatCannotBeMadeFails) {
     test_support::write_file(test_support::in_root("/dev/shm/blocker"), "a file");
     auto local = test_support::in_root("/dev/shm/blocker/apps.toml");
-    EXPECT_FALSE(downloader.download_file("scripts/apps.toml", local.string(), 60));
+    EXPECT_FALSE(downloader.download_file("scripts/apps.toml", local.string(), 60s, body_limit));
     EXPECT_NE(logger->text().find("failed to create dir: "), std::string::npos) << logger->text();
     EXPECT_TRUE(repository.requests().empty());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/hostile_toml.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -31,6 +32,15 @@ TEST(UserAppInfo, AParseErrorClearsEverything) {
     EXPECT_FALSE(info.load(file.string()));
     EXPECT_EQ(info.application_name, "");
     EXPECT_FALSE(info.interaction_requires_user_input);
+}
+
+TEST(UserAppInfo, AnAppTomlNestedTooDeepIsAParseError) {
+    auto dir = test_support::in_root("/userapp/deep");
+    test_support::write_file(dir / "app.toml",
+                             "[application]\nname = \"Deep\"\n" + test_support::deep_dotted_key());
+    UserAppInfo info;
+    EXPECT_FALSE(info.load((dir / "app.toml").string()));
+    EXPECT_EQ(UserAppInfo(dir.string()).application_name, "");
 }
 
 TEST(UserAppInfo, AFolderWithoutAppTomlHasTheDefaults) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <source_location>
 #include <string>
@@ -11,6 +12,7 @@
 #include "tools/logger.h"
 #include "vidaxo/bridge_format.h"
 #include "vidaxo/sleeper.h"
+#include "vidaxo/teardown_steps.h"
 
 namespace vidaxo {
 
@@ -28,7 +30,8 @@ inline constexpr int32_t pool_height = 2400;
 // memory pools, the MIPI receiver with its pin mux, VIN and its ISP, IVPS group 0 with output channel 0
 // (320x172 RGB565 frames for lumeno) and the VIN->IVPS link. Every operation answers false at its first
 // failed call, which it logs with the call's result as unsigned hexadecimal, and leaves in place what it
-// had done. Nothing is logged before init.
+// had done; each teardown then takes down only what its bring-up made, so a failed bring-up never stops
+// the next one. Nothing is logged before init.
 class AxeraUtil : public ILogger {
   public:
     // The pipeline's input format. sleep passes the reboot path's waits.
@@ -57,19 +60,20 @@ class AxeraUtil : public ILogger {
     bool set_pinmux();
 
     // The MIPI receiver, the VIN device, pipe and channel, the sensor module and the ISP, for the current
-    // input format; vin_deinit takes them down in reverse order, stopping at the first failure.
+    // input format; vin_deinit takes down what is up in reverse order, stopping at the first failure,
+    // and then the MIPI receiver (whose failure is only logged).
     bool vin_init();
     bool vin_deinit();
     bool mipi_deinit();
 
-    // IVPS group 0 with output channel 0 fed from "ivps_pool"; ivps_deinit stops at the first failure.
+    // IVPS group 0 with output channel 0 fed from "ivps_pool"; ivps_deinit takes down what is up and
+    // stops at the first failure.
     bool ivps_init();
     bool ivps_deinit();
 
-    // The system link from the VIN channel to the IVPS group; linked() while it exists.
+    // The system link from the VIN channel to the IVPS group; unlink without one does nothing.
     bool link();
     bool unlink();
-    bool linked() const { return vin_linked; }
 
     // The input format the pipeline is built for; a rebuild sets the next one before vin_init.
     BridgeFormat format() const { return {width, height, fps}; }
@@ -86,6 +90,10 @@ class AxeraUtil : public ILogger {
   private:
     bool axera_mipi_init();
     void reboot_once();
+    void close_sensor_library();
+    // succeeded(), and on success notes undo for the stage's teardown.
+    bool made(TeardownSteps& steps, int32_t ret, std::string_view text, std::string undo_text,
+              std::function<int32_t()> undo, std::source_location where = std::source_location::current());
 
     spdlog::logger& log();
     // Logs a failed call as "<text>, ret=0x<result>" at level error; answers whether ret is success.
@@ -102,6 +110,9 @@ class AxeraUtil : public ILogger {
     int32_t fps;
     int32_t ivps_pool = -1;
     bool vin_linked = false;
+    TeardownSteps mipi_steps;
+    TeardownSteps vin_steps;
+    TeardownSteps ivps_steps;
     Sleeper sleep;
 };
 

@@ -10,10 +10,11 @@
 #include "http_api/http_handler_registry.h"
 
 // The local HTTP API on 127.0.0.1: the routes of register_api_routes, a listener thread that accepts
-// connections and the library's pool of max(8, cores - 1) threads on which every handler runs.
-// No client holds a thread for long: a read or write waits at most a second, an idle connection is
-// closed after a second, and a request body is at most kMaxBodyBytes long (a longer one is answered
-// 413 {"error": "request too large"}, one of unstated length 411 {"error": "length required"}).
+// connections and a pool of max(8, cores - 1) threads on which every handler runs. A connection holds
+// a thread while it is open, so the pool grows for clients that trickle or idle, and no client holds a
+// thread for long: a read or write waits at most a second, an idle connection is closed after a
+// second, and a request body is at most kMaxBodyBytes long (a longer one is answered 413
+// {"error": "request too large"}, one of unstated length 411 {"error": "length required"}).
 class LocalHttpServer {
   public:
     static constexpr size_t kMaxBodyBytes = 64 * 1024;
@@ -38,5 +39,6 @@ class LocalHttpServer {
     httplib::Server server_;
     std::thread listener_;
     std::atomic<bool> listener_done_{false};
+    int listening_fd_ = -1;
     int port_ = 0;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
 #include "tools/location_prefix.h"
+#include "tools/safe_write.h"
 #include "ui_app/merge_existing.h"
 #include "vormand_lvgl_fonts.h"
 
@@ -164,7 +164,8 @@ bool UILVGLApp::load_pictures() {
             {
                 std::error_code error;
                 std::filesystem::create_directories(std::filesystem::path(marker).parent_path(), error);
-                std::ofstream(marker).close();
+                // Never through a link: /dev/shm is everyone's.
+                (void)tools::write_new_file(marker, "");
             }
             return false;
         default:

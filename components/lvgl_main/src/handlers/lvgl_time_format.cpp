@@ -21,13 +21,12 @@ std::expected<void, std::string> LvglTimeFormat::set(const nlohmann::json& reque
     if (format == request.end() || !format->is_string()) return {};
     const std::string text = format->get<std::string>();
     if (text != "24h" && text != "12h") return std::unexpected("unknown format: " + request.dump());
-    {
-        std::unique_lock guard(lock);
-        state["format"] = text;
-    }
+    std::unique_lock guard(lock);
+    // A format that a restart would lose is refused, and the running one stays.
+    if (!tools::TomlFileParser::set<std::string>("time.format", text))
+        return std::unexpected(std::string("cannot save time.format"));
+    state["format"] = text;
     KVStore::instance().set("time_format", text);
-    // A failed save leaves the running value; it is not reported.
-    tools::TomlFileParser::set<std::string>("time.format", text);
     return {};
 }
 

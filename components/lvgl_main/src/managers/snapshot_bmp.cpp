@@ -1,19 +1,20 @@
 #include "lvgl_main/managers/snapshot_bmp.h"
 
 #include <cstdint>
-#include <fstream>
+
+#include "tools/safe_write.h"
 
 namespace {
 
-void put16(std::ofstream& out, std::uint16_t value) {
+void put16(std::string& out, std::uint16_t value) {
     const char bytes[] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-    out.write(bytes, 2);
+    out.append(bytes, 2);
 }
 
-void put32(std::ofstream& out, std::uint32_t value) {
+void put32(std::string& out, std::uint32_t value) {
     const char bytes[] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
                           static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
-    out.write(bytes, 4);
+    out.append(bytes, 4);
 }
 
 }  // namespace
@@ -25,10 +26,10 @@ bool write_snapshot_bmp(const lv_draw_buf_t& buffer, const std::string& path) {
     const std::uint32_t stride = buffer.header.stride != 0 ? buffer.header.stride : row;
     if (buffer.data == nullptr || stride < row || std::uint64_t{stride} * height > buffer.data_size)
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
     const std::uint32_t image_size = row * height;
-    out.write("BM", 2);
+    std::string out;
+    out.reserve(54 + std::size_t{image_size});
+    out.append("BM", 2);
     put32(out, 54 + image_size);
     put16(out, 0);
     put16(out, 0);
@@ -42,7 +43,7 @@ bool write_snapshot_bmp(const lv_draw_buf_t& buffer, const std::string& path) {
     put32(out, image_size);
     for (int i = 0; i < 4; ++i) put32(out, 0);
     for (std::uint32_t y = 0; y < height; ++y) {
-        out.write(reinterpret_cast<const char*>(buffer.data + std::size_t{y} * stride), row);
+        out.append(reinterpret_cast<const char*>(buffer.data + std::size_t{y} * stride), row);
     }
-    return static_cast<bool>(out.flush());
+    return tools::write_new_file(path, out);
 }

@@ -174,6 +174,7 @@ bool WindowManagerList::exrun() {
     const std::string dir = tools::fixed_path(snapshot_dir);
     std::error_code error;
     if (!std::filesystem::exists(dir, error)) std::filesystem::create_directories(dir, error);
-    write_snapshot_bmp(*snapshot, fmt::format("{}/{}_{}.bmp", dir, current_->name, now_s()));
+    const std::string file = fmt::format("{}/{}_{}.bmp", dir, current_->name, now_s());
+    if (!write_snapshot_bmp(*snapshot, file)) get_logger()->warn("snapshot: cannot write {}", file);
     return false;
 }

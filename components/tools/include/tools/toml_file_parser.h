@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace tools {
 
@@ -26,6 +29,10 @@ class TomlFileParser {
     // and the file then stay as they were.
     template <class T>
     static bool set(const std::string& key, const T& value);
+
+    using Value = std::variant<std::string, bool, int>;
+    // Sets every key as set does, in one rewrite of the file: either all of them are saved or none is.
+    static bool set_all(const std::vector<std::pair<std::string, Value>>& values);
 };
 
 extern template std::optional<std::string> TomlFileParser::get<std::string>(const std::string&);

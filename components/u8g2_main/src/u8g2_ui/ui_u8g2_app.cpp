@@ -1,6 +1,5 @@
 #include "u8g2_main/ui_u8g2_app.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,12 +10,14 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "devices/factory_reset.h"
 #include "oled_drawing.h"
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
 #include "tools/location_prefix.h"
+#include "tools/safe_write.h"
 #include "tools/toml_file_parser.h"
 #include "u8g2_main/linux_i2c_context.h"
 #include "u8g2_main/linux_i2c_device_io.h"
@@ -62,12 +63,7 @@ void install_snapshot_request_guard() {
 // Creates the marker holding one space, never through a link (/dev/shm is everyone's); false when it was
 // there already.
 bool create_marker(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return errno != EEXIST;
-    // Start-up looks only for the marker's existence.
-    [[maybe_unused]] const ssize_t written = ::write(fd, " ", 1);
-    ::close(fd);
-    return true;
+    return tools::write_new_file(path, " ") || errno != EEXIST;
 }
 
 }  // namespace
@@ -454,11 +450,16 @@ std::expected<void, std::string> UIU8G2App::set(const nlohmann::json& request) {
     const std::optional<bool> saved_dir =
         dir != change.end() && dir->is_boolean() ? std::optional<bool>(dir->get<bool>()) : std::nullopt;
     // The document changes only once the settings are saved, so that it never shows what a restart loses.
-    if (saved_sleep && !tools::TomlFileParser::set<int>("oled.sleep", *saved_sleep))
-        return std::unexpected("could not save oled.sleep");
-    if (saved_dir && !tools::TomlFileParser::set<bool>("oled.dir", *saved_dir))
-        return std::unexpected("could not save oled.dir");
+    // Both in one write, so that a failure leaves neither saved while the document shows neither.
+    std::vector<std::pair<std::string, tools::TomlFileParser::Value>> saved;
+    if (saved_sleep) saved.emplace_back("oled.sleep", *saved_sleep);
+    if (saved_dir) saved.emplace_back("oled.dir", *saved_dir);
     std::unique_lock guard(state_lock);
+    if (!saved.empty() && !tools::TomlFileParser::set_all(saved)) {
+        std::string keys;
+        for (const auto& entry : saved) keys += (keys.empty() ? "" : ", ") + entry.first;
+        return std::unexpected("cannot save " + keys);
+    }
     merge_existing(state, change);
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,11 +17,13 @@ class GitHubDownloader {
              std::string_view branch);
     void set_endpoint(RepositoryEndpoint endpoint);
 
-    // Downloads the repository file at path into local_path, creating its parent directories. timeout (in
-    // seconds) bounds the connection and the whole transfer. Answers true only for a completed transfer
-    // with a 2xx status that was written in full; the file is then replaced in one step. On any failure
-    // local_path is left as it was (one warning line says why).
-    bool download_file(std::string_view path, std::string_view local_path, long timeout);
+    // Downloads the repository file at path into local_path, creating its parent directories. timeout
+    // bounds the connection and the whole transfer; a body of more than max_bytes fails it. Answers true
+    // only for a completed transfer with a 2xx status that was written in full; the file is then replaced
+    // in one step. On any failure local_path is left as it was and nothing else stays behind (one warning
+    // line says why).
+    bool download_file(std::string_view path, std::string_view local_path, std::chrono::milliseconds timeout,
+                       std::uint64_t max_bytes);
 
     // The URL of a repository file: each segment of every part percent-encoded, "/" kept between them.
     std::string url_of(std::string_view path) const;

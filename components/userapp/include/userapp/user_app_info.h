@@ -22,6 +22,7 @@ struct UserAppInfo {
     // Takes the keys of an "app.toml" that are present with the right type; a parse error clears all
     // members and answers false.
     bool load(std::string_view file);
-    // The multi-line text form of the catalogue log (without the descriptions).
+    // The multi-line text form of the catalogue log (without the descriptions), control characters of the
+    // values escaped.
     std::string text() const;
 };

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <asio/thread_pool.hpp>
+
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,6 +42,12 @@ struct AppState {
 class UserAppManager {
   public:
     static constexpr const char* cache_root = "/dev/shm/corvane/ui";
+    // Bounds of what the repository may hand us: it is fetched into RAM (/dev/shm) and shown on the UI
+    // thread.
+    static constexpr std::uint64_t catalogue_max_bytes = 1024 * 1024;
+    static constexpr std::uint64_t app_max_bytes = 4 * 1024 * 1024;
+    static constexpr std::size_t max_app_files = 100;
+    static constexpr std::size_t max_offered_apps = 500;
     static constexpr int install_idle = 0;
     static constexpr int install_running = 1;
     static constexpr int install_done = 2;
@@ -46,18 +57,23 @@ class UserAppManager {
 
     // Sets up the downloader for "tolvar"/"Vormand-UserApps"/"main" and the cache directory. Answers true.
     bool init(std::shared_ptr<ILogger> logger);
-    // Fetches and parses the catalogue (nothing before init). Merges wait only for the parse, not for the
-    // download.
+    // Fetches and parses the catalogue (nothing before init); the fetched file is removed once parsed.
+    // Merges wait only for the parse, not for the download.
     void refresh(long timeout);
+    // Posts refresh(timeout) to pool unless a refresh posted so is still pending or running there, so
+    // that repeated requests cannot fill the pool. Answers whether it posted.
+    bool post_refresh(asio::thread_pool& pool, long timeout);
     bool available() const;
     // The install status; a status other than idle is handed out once and set back to idle.
     int take_install_status();
     std::unordered_map<std::string, AppState> merge_with_local(const std::vector<LocalApp>& local) const;
-    // Downloads the files of the catalogue's app into dest_dir, a private staging directory emptied
-    // first, then lets on_done put the app in place; install_status follows. Ignored while an install
-    // status is pending or when the catalogue does not list app.
-    void install(std::string_view app, std::string_view dest_dir, long timeout,
-                 std::function<bool()> on_done);
+    // Downloads the files of the catalogue's app into a private staging folder made afresh under
+    // staging_parent, then lets on_done put the app's staged folder in place; install_status follows,
+    // and the staging folder is removed whatever happened. timeout (seconds) bounds the whole install,
+    // app_max_bytes the files together. Ignored while an install status is pending or when the catalogue
+    // does not list app.
+    void install(std::string_view app, std::string_view staging_parent, long timeout,
+                 std::function<bool(const std::filesystem::path& staged_app)> on_done);
     void print() const;
 
   private:
@@ -72,4 +88,5 @@ class UserAppManager {
     std::atomic<int> install_status_ = install_idle;
     // Serialises refreshes, which share the cached file; merges never wait for it.
     std::mutex refresh_lock_;
+    std::atomic<bool> refresh_posted_ = false;
 };

@@ -17,6 +17,7 @@
 #include "show_object.h"
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
+#include "tools/strings.h"
 #include "userapp/user_app_manager.h"
 #include "vormand_lvgl_fonts.h"
 
@@ -35,13 +36,15 @@ bool shown(lv_obj_t* obj) {
     return !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN);
 }
 
-// The folders under root that hold a regular "main.py", in case-insensitive order of their paths.
+// The folders under root that hold a regular "main.py", in case-insensitive order of their paths. Hidden
+// folders are the installer's own.
 std::vector<std::string> app_folders(const fs::path& root) {
     std::vector<std::string> paths;
     std::error_code error;
     if (!fs::is_directory(root, error)) return paths;
     for (const auto& entry : fs::directory_iterator(root, error)) {
         std::error_code ignored;
+        if (entry.path().filename().string().starts_with('.')) continue;
         if (entry.is_directory(ignored) && fs::is_regular_file(entry.path() / "main.py", ignored))
             paths.push_back(entry.path().string());
     }
@@ -341,10 +344,10 @@ void LvglWindowUserAPP::rebuild_list() {
 
     for (const std::string& path : app_folders(tools::fixed_path(apps_root))) {
         const std::string folder = fs::path(path).filename().string();
-        std::string key = folder.substr(0, key_length);
+        const std::string cut(utf8_prefix(folder, key_length));
+        std::string key = cut;
         // Folders sharing their first characters each keep a tile of their own.
-        for (int n = 2; local_apps.contains(key); ++n)
-            key = fmt::format("{}~{}", folder.substr(0, key_length), n);
+        for (int n = 2; local_apps.contains(key); ++n) key = fmt::format("{}~{}", cut, n);
         lv_obj_t* tile = make_tile(list_row, user_app_icons::app(), key);
         lv_obj_set_user_data(tile, const_cast<std::string*>(&local_apps.try_emplace(key).first->first));
         lv_obj_add_event_cb(tile, on_app_tile_click, LV_EVENT_CLICKED, this);

@@ -16,6 +16,7 @@
 #include "lvgl_main/windows/userapp/user_app_icons.h"
 #include "show_object.h"
 #include "tools/fixed_path.h"
+#include "tools/strings.h"
 #include "tools/worker_pool.h"
 #include "user_app_files.h"
 #include "userapp/app_names.h"
@@ -197,7 +198,7 @@ void LvglWindowUserAPP::open_hub() {
     bind_encoder_and_keypad(hub_group);
     lv_group_focus_obj(hub_back);
     const long timeout = static_cast<long>(refresh_timeout.count());
-    asio::post(*worker_pool(), [timeout] { UserAppManager::instance().refresh(timeout); });
+    UserAppManager::instance().post_refresh(*worker_pool(), timeout);
     refresh_started = clock();
     show(hub_overlay, true);
     show(hub_spinner, true);
@@ -263,7 +264,7 @@ std::string LvglWindowUserAPP::hub_label(const std::string& folder) const {
     for (const auto& [key, app] : local_apps) {
         if (app.folder == folder) return key;
     }
-    return folder.substr(0, key_length);
+    return std::string(utf8_prefix(folder, key_length));
 }
 
 const LvglWindowUserAPP::LocalAppEntry* LvglWindowUserAPP::installed_as(const std::string& folder) const {
@@ -325,8 +326,8 @@ void LvglWindowUserAPP::run_action(ActionButton& action) {
     }
     if (action.look != Look::idle) return;
     // The catalogue refuses such names already; the folder is joined to paths here once more.
-    if (!is_plain_name(hub_app)) {
-        logger->get_logger()->warn("refused app name: {}", hub_app);
+    if (!is_app_name(hub_app)) {
+        logger->get_logger()->warn("refused app name: {}", quoted_name(hub_app));
         set_look(action, Look::failed);
         return;
     }
@@ -339,7 +340,7 @@ void LvglWindowUserAPP::run_action(ActionButton& action) {
 }
 
 void LvglWindowUserAPP::start_download(const std::string& folder, bool update) {
-    const fs::path staging = tools::fixed_path(staging_root);
+    const fs::path staging = tools::fixed_path(staging_parent);
     const LocalAppEntry* installed = installed_as(folder);
     const fs::path target =
         update && installed ? fs::path(installed->path) : fs::path(tools::fixed_path(apps_root)) / folder;
@@ -347,8 +348,7 @@ void LvglWindowUserAPP::start_download(const std::string& folder, bool update) {
     std::shared_ptr<ILogger> log = logger;
     download_ended = std::make_shared<std::atomic<bool>>(false);
     asio::post(*worker_pool(), [folder, staging, target, timeout, update, log, ended = download_ended] {
-        UserAppManager::instance().install(folder, staging.string(), timeout, [&] {
-            const fs::path staged = staging / folder;
+        UserAppManager::instance().install(folder, staging.string(), timeout, [&](const fs::path& staged) {
             const std::error_code error =
                 update ? update_app_dir(staged, target) : install_app_dir(staged, target);
             if (error)

@@ -25,8 +25,9 @@ class LvglWindowUserAPP : public IWindow {
   public:
     static constexpr const char* window_name = "WindowUserAPP";
     static constexpr const char* apps_root = "/userapp";
-    static constexpr const char* staging_root = "/dev/shm/userapp";
-    // Tiles show an app under its folder's first characters.
+    // Installs download into a private folder made here for each.
+    static constexpr const char* staging_parent = "/dev/shm";
+    // Tiles show an app under its folder's first characters (UTF-8 characters, not bytes).
     static constexpr std::size_t key_length = 8;
     static constexpr int default_refresh_timeout_s = 60;
 

@@ -1,0 +1,87 @@
+#include "growing_thread_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Tasks that each wait until `opened`, counting how many are waiting at once.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int waiting = 0;
+    bool opened = false;
+
+    std::function<void()> task() {
+        return [this] {
+            std::unique_lock guard(mutex);
+            ++waiting;
+            changed.notify_all();
+            changed.wait(guard, [this] { return opened; });
+        };
+    }
+    // Hands the pool that many tasks; true once all of them wait at once.
+    bool hold(GrowingThreadPool& pool, int count) {
+        for (int i = 0; i < count; ++i) pool.enqueue(task());
+        std::unique_lock guard(mutex);
+        return changed.wait_for(guard, 20s, [&] { return waiting >= count; });
+    }
+    void open() {
+        std::lock_guard guard(mutex);
+        opened = true;
+        changed.notify_all();
+    }
+};
+
+TEST(GrowingThreadPool, GrowsSoThatABlockedTaskHoldsUpNoOther) {
+    GrowingThreadPool pool(2, 32, 10s);
+    Gate gate;
+    EXPECT_TRUE(gate.hold(pool, 20));
+    EXPECT_GE(pool.threads(), 20u);
+    gate.open();
+    pool.shutdown();
+    EXPECT_EQ(pool.threads(), 0u);
+}
+
+TEST(GrowingThreadPool, PastItsLimitTasksWaitAndShutdownStillRunsThemAll) {
+    GrowingThreadPool pool(1, 4, 10s);
+    Gate gate;
+    EXPECT_TRUE(gate.hold(pool, 4));
+    std::mutex order_lock;
+    std::vector<int> order;
+    for (int i = 0; i < 10; ++i)
+        pool.enqueue([&, i] {
+            std::lock_guard guard(order_lock);
+            order.push_back(i);
+        });
+    EXPECT_EQ(pool.threads(), 4u);
+    gate.open();
+    pool.shutdown();
+    ASSERT_EQ(order.size(), 10u);
+}
+
+TEST(GrowingThreadPool, ThreadsBeyondTheResidentOnesEndWhenIdle) {
+    GrowingThreadPool pool(2, 16, 50ms);
+    Gate gate;
+    EXPECT_TRUE(gate.hold(pool, 8));
+    gate.open();
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (pool.threads() > 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(pool.threads(), 2u);
+    // The resident ones still serve.
+    std::atomic<bool> ran{false};
+    pool.enqueue([&] { ran = true; });
+    pool.shutdown();
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
