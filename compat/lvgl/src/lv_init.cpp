@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/lv_global.h"
+#include "draw/sw/lv_draw_sw_letter.h"
 
 extern "C" {
 
@@ -27,6 +28,10 @@ void lv_deinit(void) {
     g.async_delete_timer = nullptr;
     g.async_deletes.clear();
     lv_theme_default_deinit();
+    lv::draw_sw::forget_decoded_glyphs();
+    // The clock starts over with the next lv_init, as everything else does.
+    g.tick.store(0, std::memory_order_relaxed);
+    g.tick_cb.store(nullptr, std::memory_order_release);
     g.initialized = false;
 }
 

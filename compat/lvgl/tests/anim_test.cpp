@@ -214,4 +214,14 @@ TEST_F(AnimTest, CallbacksMayDeleteAnimationsOutsideTheAnimTimer) {
     EXPECT_EQ(q.values.size(), 1u);
 }
 
+TEST_F(AnimTest, SpeedClampedEncodesRoundedTensAndResolvesAgainstTheDistance) {
+    // 86 px/s (half of a 172 px height) rounds to 9 tens; the shortest time sits in bits 10-19, the longest
+    // in 20-29.
+    const uint32_t speed = lv_anim_speed_clamped(86, 200, 400);
+    EXPECT_EQ(speed, 0x80000000u | (40u << 20) | (20u << 10) | 9u);
+    EXPECT_EQ(lv_anim_resolve_speed(speed, 0, 27), 300u);
+    EXPECT_EQ(lv_anim_resolve_speed(speed, 0, 10), 200u);
+    EXPECT_EQ(lv_anim_resolve_speed(speed, 50, 0), 400u);
+}
+
 }  // namespace

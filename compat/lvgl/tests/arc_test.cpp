@@ -103,12 +103,20 @@ TEST_F(ArcTest, DraggingOnTheRingSetsTheValue) {
     lv_arc_set_bg_angles(arc, 0, 360);
     lv_arc_set_value(arc, 0);
     make_pointer();
+    // The press does not jump: the value turns towards the pointer by at most 720 degrees a second, 29
+    // degrees in a 41 ms read.
     touch_at(50, 98);  // bottom of the ring: 90 degrees
+    EXPECT_EQ(lv_arc_get_value(arc), 0);
+    touch_at(50, 98);
+    EXPECT_EQ(lv_arc_get_value(arc), 8);
+    for (int i = 0; i < 3; ++i) touch_at(50, 98);
     EXPECT_EQ(lv_arc_get_value(arc), 25);
     touch_at(2, 50);  // left: 180
+    EXPECT_EQ(lv_arc_get_value(arc), 33);
+    for (int i = 0; i < 3; ++i) touch_at(2, 50);
     EXPECT_EQ(lv_arc_get_value(arc), 50);
     release();
-    EXPECT_EQ(log.seen.size(), 2u);
+    EXPECT_EQ(log.seen.size(), 8u);
     // The centre does not start a drag.
     touch_at(50, 52);
     release();

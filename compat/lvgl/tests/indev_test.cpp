@@ -611,4 +611,39 @@ TEST_F(IndevTest, DisplayInactiveTimeRestartsOnInput) {
     EXPECT_EQ(lv_display_get_inactive_time(disp), 0u);
 }
 
+TEST_F(IndevTest, ASliderAloneInItsGroupLeavesEditingAtTheRelease) {
+    lv_group_t* g = lv_group_create();
+    lv_obj_t* slider = lv_slider_create(screen);
+    lv_group_add_obj(g, slider);
+    lv_indev_t* encoder = make(LV_INDEV_TYPE_ENCODER, 400);
+    lv_indev_set_group(encoder, g);
+    lv_group_set_editing(g, true);
+    script.state = LV_INDEV_STATE_PRESSED;
+    step(41);
+    script.state = LV_INDEV_STATE_RELEASED;
+    step(41);
+    EXPECT_FALSE(lv_group_get_editing(g));
+    lv_group_delete(g);
+}
+
+TEST_F(IndevTest, AClickFocusesADisabledButtonWithoutPressingIt) {
+    lv_obj_t* a = button_at(10, 10);
+    lv_obj_t* b = button_at(100, 10);
+    lv_obj_add_state(b, LV_STATE_DISABLED);
+    make(LV_INDEV_TYPE_POINTER, 800);
+    log.watch(b, "b", {LV_EVENT_PRESSED, LV_EVENT_FOCUSED, LV_EVENT_CLICKED});
+    script = {LV_INDEV_STATE_PRESSED, {20, 20}};
+    step(41);
+    script.state = LV_INDEV_STATE_RELEASED;
+    step(41);
+    EXPECT_TRUE(lv_obj_has_state(a, LV_STATE_FOCUSED));
+    script = {LV_INDEV_STATE_PRESSED, {110, 20}};
+    step(41);
+    script.state = LV_INDEV_STATE_RELEASED;
+    step(41);
+    EXPECT_EQ(log.codes(), (Codes{LV_EVENT_FOCUSED}));
+    EXPECT_TRUE(lv_obj_has_state(b, LV_STATE_FOCUSED));
+    EXPECT_FALSE(lv_obj_has_state(a, LV_STATE_FOCUSED));
+}
+
 }  // namespace

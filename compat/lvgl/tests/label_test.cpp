@@ -96,6 +96,15 @@ TEST_F(LvglLabel, DotsEndTheLastLineThatFits) {
     EXPECT_STREQ(lv_label_get_text(label), "Hell...");
 }
 
+TEST_F(LvglLabel, DotsMayCutTheLastLineInsideAWord) {
+    // Wrapped by words, the first line would be "Hi "; where the dots go it runs on letter by letter.
+    lv_obj_t* label = make_label("Hi wonderful", 60, 30);
+    lv_label_set_long_mode(label, LV_LABEL_LONG_DOT);
+    const std::string shown = lv_label_get_text(label);
+    EXPECT_EQ(shown.substr(0, 4), "Hi w");
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+}
+
 TEST_F(LvglLabel, DotsWithLineSpaceAndCenteredText) {
     lv_obj_t* label = make_label("aaaa bbbb cccc", 50, 50);
     lv_obj_set_style_text_line_space(label, 10, 0);

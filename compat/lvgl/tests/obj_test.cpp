@@ -22,6 +22,8 @@ TEST_F(ObjTest, DefaultFlagsPerClass) {
     EXPECT_EQ(flags_of(screen), 0x001876u);
     EXPECT_EQ(flags_of(lv_obj_create(screen)), 0x00BB76u);
     EXPECT_EQ(flags_of(lv_button_create(screen)), 0x00BF66u);
+    EXPECT_EQ(flags_of(lv_image_create(screen)), 0x01BB74u);
+    EXPECT_EQ(flags_of(lv_qrcode_create(screen)), 0x01BB74u);
     EXPECT_FALSE(lv_obj_has_flag(lv_layer_top(), LV_OBJ_FLAG_CLICKABLE));
     EXPECT_TRUE(lv_obj_has_flag(lv_layer_bottom(), LV_OBJ_FLAG_CLICKABLE));
 }

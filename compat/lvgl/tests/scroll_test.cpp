@@ -250,6 +250,7 @@ TEST_F(ScrollTest, ADragPastTheScrollLimitScrollsAndNeverClicks) {
     EXPECT_EQ(scrolls[1], (ScrollSeen{LV_EVENT_SCROLL_THROW_BEGIN, Param::indev}));
     EXPECT_EQ(scrolls.back(), (ScrollSeen{LV_EVENT_SCROLL_END, Param::indev}));
     // The momentum carried the content on after the release.
+    EXPECT_EQ(scrolls.size(), 3u);  // the throw's steps only move the content
     EXPECT_GT(lv_obj_get_scroll_y(cont), 15);
     EXPECT_FALSE(lv_obj_is_scrolling(cont));
     EXPECT_FALSE(lv_obj_has_state(cont, LV_STATE_SCROLLED));
@@ -321,6 +322,33 @@ TEST_F(ScrollTest, ADragWithSnapEndsOnTheNearestChildAfterTheThrow) {
     lv_area_t c;
     lv_obj_get_coords(last, &c);
     EXPECT_EQ(c.x1 + 50, 100);  // its centre on the row's centre
+}
+
+TEST_F(ScrollTest, ASnappingRowPastItsEdgeBrakesOnlyWhereNoSnapPointLiesAhead) {
+    lv_obj_t* row = box(screen, 0, 0, 200, 100);
+    lv_obj_set_scroll_snap_x(row, LV_SCROLL_SNAP_CENTER);
+    box(row, 0, 0, 100, 100);
+    box(row, 110, 0, 100, 100);
+    box(row, 220, 0, 100, 100);
+    lv_obj_scroll_by(row, 50, 0, LV_ANIM_OFF);  // the first child centred: past the start edge
+    make_pointer();
+    // Towards the second child: full speed.
+    touch_at(150, 50);
+    touch_at(138, 50);
+    EXPECT_EQ(lv_obj_get_scroll_x(row), -38);
+    touch_at(130, 50);
+    EXPECT_EQ(lv_obj_get_scroll_x(row), -30);
+    release();
+    settle();
+    EXPECT_EQ(lv_obj_get_scroll_x(row), -50);
+    // Away from it, with no child before the first: a quarter, rounded.
+    touch_at(150, 50);
+    touch_at(162, 50);
+    EXPECT_EQ(lv_obj_get_scroll_x(row), -53);
+    touch_at(170, 50);
+    EXPECT_EQ(lv_obj_get_scroll_x(row), -55);
+    release();
+    settle();
 }
 
 TEST_F(ScrollTest, UpdateSnapAndReadjust) {

@@ -158,13 +158,17 @@ TEST_F(StyleTest, DefaultThemeGivesTheLibrarysGeometryAndColours) {
     EXPECT_EQ(hex_of(lv_obj_get_style_bg_color(card, LV_PART_MAIN)), 0xFFFFFFu);
     EXPECT_EQ(hex_of(lv_obj_get_style_border_color(card, LV_PART_MAIN)), 0xE0E0E0u);
     EXPECT_EQ(hex_of(lv_obj_get_style_bg_color(card, LV_PART_SCROLLBAR)), 0x9E9E9Eu);
+    EXPECT_EQ(hex_of(lv_obj_get_style_line_color(card, LV_PART_MAIN)), 0x9E9E9Eu);
     EXPECT_EQ(hex_of(lv_obj_get_style_text_color(card, LV_PART_MAIN)), 0x212121u);
     EXPECT_EQ(hex_of(lv_obj_get_style_text_color(button, LV_PART_MAIN)), 0xFFFFFFu);
     // No font given: the library's 14 px font, inherited by everything on the screen.
     EXPECT_EQ(lv_obj_get_style_text_font(screen, LV_PART_MAIN), &lv_font_montserrat_14);
     EXPECT_EQ(lv_obj_get_style_text_font(button, LV_PART_MAIN), &lv_font_montserrat_14);
     EXPECT_EQ(lv_theme_get_font_normal(card), &lv_font_montserrat_14);
+    // The colour moves to the checked one over the theme's delayed transition.
     lv_obj_add_state(button, LV_STATE_CHECKED);
+    EXPECT_EQ(hex_of(lv_obj_get_style_bg_color(button, LV_PART_MAIN)), 0xFFFFFFu);
+    steps(5, 41);
     EXPECT_EQ(hex_of(lv_obj_get_style_bg_color(button, LV_PART_MAIN)), 0x00FF00u);
 
     // A button with nothing in it is still big enough to press.

@@ -29,6 +29,27 @@ TEST_F(TimerTest, NewestRunsFirstAndEachAtMostOncePerCall) {
     EXPECT_EQ(g_runs.size(), 2u);
 }
 
+void create_one_more(lv_timer_t* t) {
+    record(t);
+    if (g_runs.size() < 3) lv_timer_create(record, 1000, const_cast<char*>("made"));
+}
+
+TEST_F(TimerTest, APeriodZeroTimerRunsAgainWhenTheWalkStartsOver) {
+    g_runs.clear();
+    lv_timer_create(create_one_more, 0, const_cast<char*>("zero"));
+    step(1);
+    // Each timer it makes restarts the walk, and a period of 0 is due again at once.
+    EXPECT_EQ(g_runs, (std::vector<std::string>{"zero", "zero", "zero"}));
+}
+
+TEST_F(TimerTest, TheTickStartsOverWithTheLibrary) {
+    step(500);
+    lv_deinit();
+    lv_init();
+    disp = lv_display_create(320, 172);
+    EXPECT_EQ(lv_tick_get(), 0u);
+}
+
 TEST_F(TimerTest, ATimerDeletingItselfRunsOnceAndTheOthersGoOn) {
     g_runs.clear();
     lv_timer_create(record, 10, const_cast<char*>("keeps"));

@@ -47,6 +47,7 @@ TEST_F(WidgetThemeTest, WidgetsGetTheDefaultThemeValues) {
     EXPECT_TRUE(lv_color_eq(lv_obj_get_style_arc_color(arc, LV_PART_INDICATOR), primary));
     EXPECT_FALSE(lv_color_eq(lv_obj_get_style_bg_color(sw, LV_PART_INDICATOR), primary));
     lv_obj_add_state(sw, LV_STATE_CHECKED);
+    steps(3, 41);  // the indicator's transition
     EXPECT_TRUE(lv_color_eq(lv_obj_get_style_bg_color(sw, LV_PART_INDICATOR), primary));
     EXPECT_EQ(lv_obj_get_style_outline_width(slider, LV_PART_MAIN), 0);
     lv_obj_add_state(slider, LV_STATE_FOCUS_KEY);

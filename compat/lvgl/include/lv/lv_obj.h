@@ -91,6 +91,8 @@ void lv_obj_set_user_data(lv_obj_t* obj, void* user_data);
 void* lv_obj_get_user_data(lv_obj_t* obj);
 
 void lv_obj_invalidate(const lv_obj_t* obj);
+// Redraws the part of area (display coordinates) where obj can show.
+void lv_obj_invalidate_area(const lv_obj_t* obj, const lv_area_t* area);
 // Some part shows: not hidden itself or through an ancestor, not of zero size, not outside its ancestors and
 // on a screen or layer being shown.
 bool lv_obj_is_visible(const lv_obj_t* obj);

@@ -92,6 +92,19 @@ void lv_obj_set_style_line_rounded(lv_obj_t* obj, bool value, lv_style_selector_
 void lv_obj_set_style_image_recolor(lv_obj_t* obj, lv_color_t value, lv_style_selector_t selector);
 void lv_obj_set_style_image_recolor_opa(lv_obj_t* obj, lv_opa_t value, lv_style_selector_t selector);
 void lv_obj_set_style_border_post(lv_obj_t* obj, bool value, lv_style_selector_t selector);
+void lv_obj_set_style_transform_width(lv_obj_t* obj, int32_t value, lv_style_selector_t selector);
+void lv_obj_set_style_transform_height(lv_obj_t* obj, int32_t value, lv_style_selector_t selector);
+void lv_obj_set_style_shadow_width(lv_obj_t* obj, int32_t value, lv_style_selector_t selector);
+void lv_obj_set_style_shadow_offset_x(lv_obj_t* obj, int32_t value, lv_style_selector_t selector);
+void lv_obj_set_style_shadow_offset_y(lv_obj_t* obj, int32_t value, lv_style_selector_t selector);
+void lv_obj_set_style_shadow_spread(lv_obj_t* obj, int32_t value, lv_style_selector_t selector);
+void lv_obj_set_style_shadow_color(lv_obj_t* obj, lv_color_t value, lv_style_selector_t selector);
+void lv_obj_set_style_shadow_opa(lv_obj_t* obj, lv_opa_t value, lv_style_selector_t selector);
+void lv_obj_set_style_color_filter_dsc(lv_obj_t* obj, const lv_color_filter_dsc_t* value,
+                                       lv_style_selector_t selector);
+void lv_obj_set_style_color_filter_opa(lv_obj_t* obj, lv_opa_t value, lv_style_selector_t selector);
+void lv_obj_set_style_transition(lv_obj_t* obj, const lv_style_transition_dsc_t* value,
+                                 lv_style_selector_t selector);
 
 int32_t lv_obj_get_style_width(const lv_obj_t* obj, lv_part_t part);
 int32_t lv_obj_get_style_min_width(const lv_obj_t* obj, lv_part_t part);
@@ -155,6 +168,17 @@ bool lv_obj_get_style_line_rounded(const lv_obj_t* obj, lv_part_t part);
 lv_color_t lv_obj_get_style_image_recolor(const lv_obj_t* obj, lv_part_t part);
 lv_opa_t lv_obj_get_style_image_recolor_opa(const lv_obj_t* obj, lv_part_t part);
 bool lv_obj_get_style_border_post(const lv_obj_t* obj, lv_part_t part);
+int32_t lv_obj_get_style_transform_width(const lv_obj_t* obj, lv_part_t part);
+int32_t lv_obj_get_style_transform_height(const lv_obj_t* obj, lv_part_t part);
+int32_t lv_obj_get_style_shadow_width(const lv_obj_t* obj, lv_part_t part);
+int32_t lv_obj_get_style_shadow_offset_x(const lv_obj_t* obj, lv_part_t part);
+int32_t lv_obj_get_style_shadow_offset_y(const lv_obj_t* obj, lv_part_t part);
+int32_t lv_obj_get_style_shadow_spread(const lv_obj_t* obj, lv_part_t part);
+lv_color_t lv_obj_get_style_shadow_color(const lv_obj_t* obj, lv_part_t part);
+lv_opa_t lv_obj_get_style_shadow_opa(const lv_obj_t* obj, lv_part_t part);
+const lv_color_filter_dsc_t* lv_obj_get_style_color_filter_dsc(const lv_obj_t* obj, lv_part_t part);
+lv_opa_t lv_obj_get_style_color_filter_opa(const lv_obj_t* obj, lv_part_t part);
+const lv_style_transition_dsc_t* lv_obj_get_style_transition(const lv_obj_t* obj, lv_part_t part);
 // The object's opacity times its ancestors' (0 as soon as one is transparent).
 lv_opa_t lv_obj_get_style_opa_recursive(const lv_obj_t* obj, lv_part_t part);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // Styles: property values shared by objects, selected by part and state.
+#include "lv/lv_anim.h"
 #include "lv/lv_color.h"
 #include "lv/lv_flex.h"
 #include "lv/lv_font.h"
@@ -163,8 +164,40 @@ enum {
     LV_STYLE_IMAGE_RECOLOR = 60,
     LV_STYLE_IMAGE_RECOLOR_OPA = 61,
     LV_STYLE_BORDER_POST = 62,
-    LV_STYLE_LAST_BUILT_IN_PROP = 62,
+    LV_STYLE_TRANSFORM_WIDTH = 63,
+    LV_STYLE_TRANSFORM_HEIGHT = 64,
+    LV_STYLE_SHADOW_WIDTH = 65,
+    LV_STYLE_SHADOW_OFFSET_X = 66,
+    LV_STYLE_SHADOW_OFFSET_Y = 67,
+    LV_STYLE_SHADOW_SPREAD = 68,
+    LV_STYLE_SHADOW_COLOR = 69,
+    LV_STYLE_SHADOW_OPA = 70,
+    LV_STYLE_COLOR_FILTER_DSC = 71,
+    LV_STYLE_COLOR_FILTER_OPA = 72,
+    LV_STYLE_TRANSITION = 73,
+    LV_STYLE_LAST_BUILT_IN_PROP = 73,
 };
+
+// A colour filter changes every colour an object draws (the default theme darkens pressed buttons).
+typedef struct lv_color_filter_dsc_t lv_color_filter_dsc_t;
+typedef lv_color_t (*lv_color_filter_cb_t)(const lv_color_filter_dsc_t* dsc, lv_color_t color, lv_opa_t opa);
+struct lv_color_filter_dsc_t {
+    lv_color_filter_cb_t filter_cb;
+    void* user_data;
+};
+void lv_color_filter_dsc_init(lv_color_filter_dsc_t* dsc, lv_color_filter_cb_t cb);
+
+// When a state change alters one of props (ended by 0), the value moves from the old to the new one over
+// time ms, after delay ms, along path_xcb (NULL: linear). The transition of the new state is used.
+typedef struct {
+    const lv_style_prop_t* props;
+    void* user_data;
+    lv_anim_path_cb_t path_xcb;
+    uint32_t time;
+    uint32_t delay;
+} lv_style_transition_dsc_t;
+void lv_style_transition_dsc_init(lv_style_transition_dsc_t* tr, const lv_style_prop_t props[],
+                                  lv_anim_path_cb_t path_cb, uint32_t time, uint32_t delay, void* user_data);
 
 typedef union {
     int32_t num;
@@ -264,6 +297,17 @@ void lv_style_set_line_rounded(lv_style_t* style, bool value);
 void lv_style_set_image_recolor(lv_style_t* style, lv_color_t value);
 void lv_style_set_image_recolor_opa(lv_style_t* style, lv_opa_t value);
 void lv_style_set_border_post(lv_style_t* style, bool value);
+void lv_style_set_transform_width(lv_style_t* style, int32_t value);
+void lv_style_set_transform_height(lv_style_t* style, int32_t value);
+void lv_style_set_shadow_width(lv_style_t* style, int32_t value);
+void lv_style_set_shadow_offset_x(lv_style_t* style, int32_t value);
+void lv_style_set_shadow_offset_y(lv_style_t* style, int32_t value);
+void lv_style_set_shadow_spread(lv_style_t* style, int32_t value);
+void lv_style_set_shadow_color(lv_style_t* style, lv_color_t value);
+void lv_style_set_shadow_opa(lv_style_t* style, lv_opa_t value);
+void lv_style_set_color_filter_dsc(lv_style_t* style, const lv_color_filter_dsc_t* value);
+void lv_style_set_color_filter_opa(lv_style_t* style, lv_opa_t value);
+void lv_style_set_transition(lv_style_t* style, const lv_style_transition_dsc_t* value);
 
 #ifdef __cplusplus
 }

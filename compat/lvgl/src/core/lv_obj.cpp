@@ -157,6 +157,7 @@ void delete_tree(lv_obj_t* obj) {
     while (!obj->children.empty()) delete_tree(obj->children.front());
     lv::indev_forget_obj(obj);
     lv_anim_delete(obj, nullptr);
+    lv::stop_transitions(obj);
     if (obj->group) lv_group_remove_obj(obj);
     destruct(obj);
     auto& pending = lv::global().async_deletes;
@@ -495,8 +496,10 @@ void lv_obj_add_state(lv_obj_t* obj, lv_state_t state) {
     if (next == obj->state) return;
     const bool disables = (next & LV_STATE_DISABLED) && !(obj->state & LV_STATE_DISABLED);
     lv_obj_invalidate(obj);
+    const lv_state_t prev = obj->state;
     obj->state = next;
     if (disables) lv::indev_forget_obj(obj);
+    lv::start_transitions(obj, prev);
     lv::obj_changed(obj);
 }
 
@@ -505,7 +508,9 @@ void lv_obj_remove_state(lv_obj_t* obj, lv_state_t state) {
     if (next == obj->state) return;
     // The old look may reach farther out (an outline): redraw both.
     lv_obj_invalidate(obj);
+    const lv_state_t prev = obj->state;
     obj->state = next;
+    lv::start_transitions(obj, prev);
     lv::obj_changed(obj);
 }
 
@@ -536,6 +541,12 @@ void* lv_obj_get_user_data(lv_obj_t* obj) {
 void lv_obj_invalidate(const lv_obj_t* obj) {
     lv_area_t area;
     if (lv::visible_area(obj, &area)) lv::display_invalidate(lv_obj_get_display(obj), &area);
+}
+
+void lv_obj_invalidate_area(const lv_obj_t* obj, const lv_area_t* area) {
+    lv_area_t visible;
+    if (!area || !lv::visible_area(obj, &visible) || !intersect(&visible, *area)) return;
+    lv::display_invalidate(lv_obj_get_display(obj), &visible);
 }
 
 bool lv_obj_is_visible(const lv_obj_t* obj) {

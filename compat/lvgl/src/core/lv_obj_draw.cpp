@@ -1,6 +1,7 @@
 #include "core/lv_obj_draw.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/lv_obj_private.h"
 
@@ -14,6 +15,28 @@ lv_opa_t part_opa(const lv_obj_t* obj, lv_part_t part) {
 lv_opa_t scaled(lv_opa_t a, lv_opa_t b) {
     return static_cast<lv_opa_t>((uint32_t{a} * b + 127) / 255);
 }
+
+// The part's colour filter (its own or inherited): it changes every colour the part draws. Looked up only
+// when a colour is drawn: the lookup walks the ancestors.
+class Filter {
+  public:
+    Filter(const lv_obj_t* obj, lv_part_t part) : obj_(obj), part_(part) {}
+    lv_color_t operator()(lv_color_t c) const {
+        if (!looked_up_) {
+            looked_up_ = true;
+            opa_ = lv_obj_get_style_color_filter_opa(obj_, part_);
+            if (opa_ > LV_OPA_TRANSP) dsc_ = lv_obj_get_style_color_filter_dsc(obj_, part_);
+        }
+        return dsc_ && dsc_->filter_cb ? dsc_->filter_cb(dsc_, c, opa_) : c;
+    }
+
+  private:
+    const lv_obj_t* obj_;
+    lv_part_t part_;
+    mutable bool looked_up_ = false;
+    mutable lv_opa_t opa_ = LV_OPA_TRANSP;
+    mutable const lv_color_filter_dsc_t* dsc_ = nullptr;
+};
 
 void cover_check(lv_obj_t* obj, lv_event_t* e) {
     auto* info = static_cast<lv::CoverCheckInfo*>(lv_event_get_param(e));
@@ -34,6 +57,12 @@ void cover_check(lv_obj_t* obj, lv_event_t* e) {
 
 namespace lv {
 
+lv_area_t transformed_area(const lv_obj_t* obj, lv_part_t part, lv_area_t area) {
+    lv_area_increase(&area, lv_obj_get_style_transform_width(obj, part),
+                     lv_obj_get_style_transform_height(obj, part));
+    return area;
+}
+
 void obj_draw_event(lv_obj_t* obj, lv_event_t* e) {
     switch (lv_event_get_code(e)) {
         case LV_EVENT_DRAW_MAIN: {
@@ -41,17 +70,24 @@ void obj_draw_event(lv_obj_t* obj, lv_event_t* e) {
             lv_draw_rect_dsc_init(&dsc);
             lv_obj_init_draw_rect_dsc(obj, LV_PART_MAIN, &dsc);
             if (dsc.border_post) dsc.border_width = 0;
-            lv_draw_rect(lv_event_get_layer(e), &dsc, &obj->coords);
+            const lv_area_t area = lv::transformed_area(obj, LV_PART_MAIN, obj->coords);
+            lv_draw_rect(lv_event_get_layer(e), &dsc, &area);
             break;
         }
         case LV_EVENT_DRAW_POST: {
+            // Most objects draw nothing after their children.
+            if (!lv_obj_get_style_border_post(obj, LV_PART_MAIN) ||
+                lv_obj_get_style_border_width(obj, LV_PART_MAIN) <= 0)
+                break;
             lv_draw_rect_dsc_t dsc;
             lv_draw_rect_dsc_init(&dsc);
             lv_obj_init_draw_rect_dsc(obj, LV_PART_MAIN, &dsc);
             if (!dsc.border_post || dsc.border_width == 0) break;
             dsc.bg_opa = LV_OPA_TRANSP;
             dsc.outline_width = 0;
-            lv_draw_rect(lv_event_get_layer(e), &dsc, &obj->coords);
+            dsc.shadow_opa = LV_OPA_TRANSP;
+            const lv_area_t area = lv::transformed_area(obj, LV_PART_MAIN, obj->coords);
+            lv_draw_rect(lv_event_get_layer(e), &dsc, &area);
             break;
         }
         case LV_EVENT_COVER_CHECK:
@@ -71,23 +107,34 @@ extern "C" {
 
 void lv_obj_init_draw_rect_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_rect_dsc_t* dsc) {
     const lv_opa_t opa = part_opa(obj, part);
+    const Filter filter(obj, part);
     dsc->base.obj = obj;
     dsc->base.part = part;
     dsc->radius = lv_obj_get_style_radius(obj, part);
     dsc->bg_opa = scaled(lv_obj_get_style_bg_opa(obj, part), opa);
-    if (dsc->bg_opa > LV_OPA_MIN) dsc->bg_color = lv_obj_get_style_bg_color(obj, part);
+    if (dsc->bg_opa > LV_OPA_MIN) dsc->bg_color = filter(lv_obj_get_style_bg_color(obj, part));
     dsc->border_width = lv_obj_get_style_border_width(obj, part);
     dsc->border_post = lv_obj_get_style_border_post(obj, part);
     if (dsc->border_width > 0) {
         dsc->border_opa = scaled(lv_obj_get_style_border_opa(obj, part), opa);
-        dsc->border_color = lv_obj_get_style_border_color(obj, part);
+        dsc->border_color = filter(lv_obj_get_style_border_color(obj, part));
         dsc->border_side = lv_obj_get_style_border_side(obj, part);
     }
     dsc->outline_width = lv_obj_get_style_outline_width(obj, part);
     if (dsc->outline_width > 0) {
         dsc->outline_opa = scaled(lv_obj_get_style_outline_opa(obj, part), opa);
-        dsc->outline_color = lv_obj_get_style_outline_color(obj, part);
+        dsc->outline_color = filter(lv_obj_get_style_outline_color(obj, part));
         dsc->outline_pad = lv_obj_get_style_outline_pad(obj, part);
+    }
+    dsc->shadow_width = lv_obj_get_style_shadow_width(obj, part);
+    dsc->shadow_spread = lv_obj_get_style_shadow_spread(obj, part);
+    if (dsc->shadow_width > 0 || dsc->shadow_spread > 0) {
+        dsc->shadow_opa = scaled(lv_obj_get_style_shadow_opa(obj, part), opa);
+        dsc->shadow_color = filter(lv_obj_get_style_shadow_color(obj, part));
+        dsc->shadow_offset_x = lv_obj_get_style_shadow_offset_x(obj, part);
+        dsc->shadow_offset_y = lv_obj_get_style_shadow_offset_y(obj, part);
+    } else {
+        dsc->shadow_opa = LV_OPA_TRANSP;
     }
 }
 
@@ -96,7 +143,7 @@ void lv_obj_init_draw_label_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_label_dsc
     dsc->base.part = part;
     dsc->opa = scaled(lv_obj_get_style_text_opa(obj, part), part_opa(obj, part));
     if (dsc->opa <= LV_OPA_MIN) return;
-    dsc->color = lv_obj_get_style_text_color(obj, part);
+    dsc->color = Filter(obj, part)(lv_obj_get_style_text_color(obj, part));
     dsc->font = lv_obj_get_style_text_font(obj, part);
     dsc->letter_space = lv_obj_get_style_text_letter_space(obj, part);
     dsc->line_space = lv_obj_get_style_text_line_space(obj, part);
@@ -109,7 +156,8 @@ void lv_obj_init_draw_image_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_image_dsc
     dsc->base.part = part;
     dsc->opa = scaled(lv_obj_get_style_image_opa(obj, part), part_opa(obj, part));
     dsc->recolor_opa = lv_obj_get_style_image_recolor_opa(obj, part);
-    if (dsc->recolor_opa > LV_OPA_MIN) dsc->recolor = lv_obj_get_style_image_recolor(obj, part);
+    if (dsc->recolor_opa > LV_OPA_MIN)
+        dsc->recolor = Filter(obj, part)(lv_obj_get_style_image_recolor(obj, part));
 }
 
 void lv_obj_init_draw_line_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_line_dsc_t* dsc) {
@@ -119,7 +167,7 @@ void lv_obj_init_draw_line_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_line_dsc_t
     if (dsc->width == 0) return;
     dsc->opa = scaled(lv_obj_get_style_line_opa(obj, part), part_opa(obj, part));
     if (dsc->opa <= LV_OPA_MIN) return;
-    dsc->color = lv_obj_get_style_line_color(obj, part);
+    dsc->color = Filter(obj, part)(lv_obj_get_style_line_color(obj, part));
     dsc->round_start = lv_obj_get_style_line_rounded(obj, part);
     dsc->round_end = dsc->round_start;
 }
@@ -131,14 +179,26 @@ void lv_obj_init_draw_arc_dsc(lv_obj_t* obj, lv_part_t part, lv_draw_arc_dsc_t* 
     if (dsc->width == 0) return;
     dsc->opa = scaled(lv_obj_get_style_arc_opa(obj, part), part_opa(obj, part));
     if (dsc->opa <= LV_OPA_MIN) return;
-    dsc->color = lv_obj_get_style_arc_color(obj, part);
+    dsc->color = Filter(obj, part)(lv_obj_get_style_arc_color(obj, part));
     dsc->rounded = lv_obj_get_style_arc_rounded(obj, part);
 }
 
 int32_t lv_obj_calculate_ext_draw_size(lv_obj_t* obj, lv_part_t part) {
+    int32_t size = 0;
     const int32_t outline = lv_obj_get_style_outline_width(obj, part);
-    if (outline <= 0 || lv_obj_get_style_outline_opa(obj, part) <= LV_OPA_MIN) return 0;
-    return std::max(0, outline + lv_obj_get_style_outline_pad(obj, part));
+    if (outline > 0 && lv_obj_get_style_outline_opa(obj, part) > LV_OPA_MIN)
+        size = std::max(0, outline + lv_obj_get_style_outline_pad(obj, part));
+    const int32_t shadow = lv_obj_get_style_shadow_width(obj, part);
+    const int32_t spread = lv_obj_get_style_shadow_spread(obj, part);
+    if ((shadow > 0 || spread > 0) && lv_obj_get_style_shadow_opa(obj, part) > LV_OPA_MIN) {
+        // The blur reaches half its width past the shape, which the spread grows and the offset moves.
+        const int32_t ofs = std::max(std::abs(lv_obj_get_style_shadow_offset_x(obj, part)),
+                                     std::abs(lv_obj_get_style_shadow_offset_y(obj, part)));
+        size = std::max(size, shadow / 2 + 1 + spread + ofs);
+    }
+    const int32_t grow =
+        std::max(lv_obj_get_style_transform_width(obj, part), lv_obj_get_style_transform_height(obj, part));
+    return size + std::max(grow, int32_t{0});
 }
 
 void lv_obj_refresh_ext_draw_size(lv_obj_t* obj) {

@@ -11,6 +11,9 @@ struct CoverCheckInfo {
     const lv_area_t* area;
 };
 
+// area grown by the part's transform_width and transform_height (a pressed button grows while it draws).
+lv_area_t transformed_area(const lv_obj_t* obj, lv_part_t part, lv_area_t area);
+
 // The base class's share of DRAW_MAIN, DRAW_POST, COVER_CHECK and REFR_EXT_DRAW_SIZE.
 void obj_draw_event(lv_obj_t* obj, lv_event_t* e);
 

@@ -18,6 +18,17 @@ struct StyleEntry {
     lv_style_selector_t selector = 0;
 };
 
+// A property of one part moving from its old value to the one of the object's new state; while it runs, it
+// wins over every style of the part.
+struct Transition {
+    lv_obj_t* obj;
+    lv_part_t part;
+    lv_style_prop_t prop;
+    lv_style_value_t start;
+    lv_style_value_t end;
+    lv_style_value_t now;
+};
+
 }  // namespace lv
 
 struct lv_obj_t {
@@ -26,6 +37,7 @@ struct lv_obj_t {
     std::vector<lv_obj_t*> children;
     std::vector<lv::StyleEntry> styles;  // local styles first, then added ones, newest first
     std::vector<std::shared_ptr<lv_event_dsc_t>> events;
+    std::vector<std::unique_ptr<lv::Transition>> transitions;
     std::unique_ptr<lv::WidgetState> widget;
     lv_area_t coords{};
     lv_group_t* group = nullptr;
@@ -66,5 +78,12 @@ void move_subtree(lv_obj_t* obj, int32_t dx, int32_t dy);
 bool is_layout_positioned(const lv_obj_t* obj);
 // Content box of obj in display coordinates, without the scroll.
 lv_area_t content_area(const lv_obj_t* obj);
+// The value of prop for part in state, as the cascade gives it (with or without obj's running transitions).
+lv_style_value_t style_value(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv_state_t state,
+                             bool with_transitions);
+// After obj's state went from prev to obj->state: starts the transitions the new state's styles ask for.
+void start_transitions(lv_obj_t* obj, lv_state_t prev);
+// Stops obj's transitions; their properties take their styled values.
+void stop_transitions(lv_obj_t* obj);
 
 }  // namespace lv

@@ -282,14 +282,30 @@ int32_t scroll_snap_dist_y(const lv_obj_t* obj, int32_t min, int32_t max, int32_
     return snap_dist(obj, kVer, min, max, ofs);
 }
 
+bool snap_point_beyond(const lv_obj_t* obj, bool hor, bool after) {
+    const Axis& axis = hor ? kHor : kVer;
+    const lv_scroll_snap_t snap = axis.snap(obj);
+    if (snap == LV_SCROLL_SNAP_NONE) return false;
+    const int32_t goal = lv::scroll_snap_coord(snap, axis.start(obj->coords) + axis.space_start(obj),
+                                               axis.end(obj->coords) - axis.space_end(obj));
+    return after ? snap_dist(obj, axis, goal + 1, LV_COORD_MAX, 0) != LV_COORD_MAX
+                 : snap_dist(obj, axis, LV_COORD_MIN, goal - 1, 0) != LV_COORD_MAX;
+}
+
 void obj_draw_scrollbars(lv_obj_t* obj, lv_layer_t* layer) {
+    if (obj->scrollbar_mode == LV_SCROLLBAR_MODE_OFF || !(obj->flags & LV_OBJ_FLAG_SCROLLABLE)) return;
+    lv_draw_rect_dsc_t dsc;
+    lv_draw_rect_dsc_init(&dsc);
+    lv_obj_init_draw_rect_dsc(obj, LV_PART_SCROLLBAR, &dsc);
+    // Nothing to see (a label, an object without the theme's scrollbar): the extents need not be measured.
+    const bool shows = dsc.bg_opa > LV_OPA_MIN || (dsc.border_width > 0 && dsc.border_opa > LV_OPA_MIN) ||
+                       (dsc.outline_width > 0 && dsc.outline_opa > LV_OPA_MIN) ||
+                       ((dsc.shadow_width > 0 || dsc.shadow_spread > 0) && dsc.shadow_opa > LV_OPA_MIN);
+    if (!shows) return;
     lv_area_t hor;
     lv_area_t ver;
     lv_obj_get_scrollbar_area(obj, &hor, &ver);
     if (hor.x2 < hor.x1 && ver.x2 < ver.x1) return;
-    lv_draw_rect_dsc_t dsc;
-    lv_draw_rect_dsc_init(&dsc);
-    lv_obj_init_draw_rect_dsc(obj, LV_PART_SCROLLBAR, &dsc);
     if (hor.x2 >= hor.x1) lv_draw_rect(layer, &dsc, &hor);
     if (ver.x2 >= ver.x1) lv_draw_rect(layer, &dsc, &ver);
 }
@@ -461,7 +477,8 @@ void lv_obj_readjust_scroll(lv_obj_t* obj, lv_anim_enable_t anim_en) {
 void lv_obj_get_scrollbar_area(lv_obj_t* obj, lv_area_t* hor, lv_area_t* ver) {
     *hor = {0, 0, -1, -1};
     *ver = {0, 0, -1, -1};
-    if (obj->scrollbar_mode == LV_SCROLLBAR_MODE_OFF) return;
+    // Only an object that can scroll shows where it is scrolled to.
+    if (obj->scrollbar_mode == LV_SCROLLBAR_MODE_OFF || !(obj->flags & LV_OBJ_FLAG_SCROLLABLE)) return;
     const lv_indev_t* scroller = indev_scrolling(obj);
     if (obj->scrollbar_mode == LV_SCROLLBAR_MODE_ACTIVE && !scroller) return;
     if (lv_obj_get_style_bg_opa(obj, LV_PART_SCROLLBAR) < LV_OPA_MIN &&

@@ -13,6 +13,9 @@ void obj_scroll_by_key(lv_obj_t* obj, uint32_t key);
 // whose snap coordinate plus ofs lies within min...max count. LV_COORD_MAX when there is none.
 int32_t scroll_snap_dist_x(const lv_obj_t* obj, int32_t min, int32_t max, int32_t ofs);
 int32_t scroll_snap_dist_y(const lv_obj_t* obj, int32_t min, int32_t max, int32_t ofs);
+// Whether a SNAPPABLE child's snap point lies after (or before) obj's snap point on that axis: a snap point
+// the content can still be moved onto.
+bool snap_point_beyond(const lv_obj_t* obj, bool hor, bool after);
 // Draws the scrollbars with the SCROLLBAR part's styles, after the children.
 void obj_draw_scrollbars(lv_obj_t* obj, lv_layer_t* layer);
 // The snap point of a box from start to end: its start, end or centre.

@@ -5,6 +5,7 @@
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
 #include "display/lv_display_private.h"
+#include "misc/lv_style_private.h"
 #include "misc/lv_style_props.h"
 
 namespace {
@@ -16,18 +17,26 @@ const lv_style_t* style_of(const lv::StyleEntry& entry) {
     return entry.local ? entry.local.get() : entry.style;
 }
 
-// Among the entries of the part whose state has no bit outside state, the highest state wins; ties go to the
-// earlier entry.
+// A running transition of the part first; then, among the entries of the part whose state has no bit
+// outside state, the highest state wins; ties go to the earlier entry.
 std::optional<lv_style_value_t> find_prop(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop,
-                                          lv_state_t state) {
+                                          lv_state_t state, bool with_transitions) {
+    part &= kPartMask;
+    if (with_transitions) {
+        for (const auto& t : obj->transitions) {
+            if (t->part == part && t->prop == prop) return t->now;
+        }
+    }
     std::optional<lv_style_value_t> best;
     int32_t best_state = -1;
     for (const auto& entry : obj->styles) {
-        if ((entry.selector & kPartMask) != (part & kPartMask)) continue;
+        if ((entry.selector & kPartMask) != part) continue;
         const auto entry_state = static_cast<int32_t>(entry.selector & kStateMask);
         if ((entry_state & ~state) != 0 || entry_state <= best_state) continue;
+        const lv_style_t* style = style_of(entry);
         lv_style_value_t value;
-        if (lv_style_get_prop(style_of(entry), prop, &value) != LV_STYLE_RES_FOUND) continue;
+        if (!lv::style_sets(style, prop) || lv_style_get_prop(style, prop, &value) != LV_STYLE_RES_FOUND)
+            continue;
         best = value;
         best_state = entry_state;
         if (entry_state == state) break;
@@ -43,14 +52,16 @@ int32_t class_size(const lv_obj_class_t* c, bool width) {
     return 0;
 }
 
-lv_style_value_t default_value(const lv_obj_t* obj, lv_style_prop_t prop) {
+// The class's size is the default of the MAIN part only; other parts (a scrollbar, a chart's points) have 0.
+lv_style_value_t default_value(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop) {
     lv_style_value_t value{};
+    const bool main = (part & kPartMask) == LV_PART_MAIN;
     switch (prop) {
         case LV_STYLE_WIDTH:
-            value.num = class_size(obj->class_p, true);
+            value.num = main ? class_size(obj->class_p, true) : 0;
             break;
         case LV_STYLE_HEIGHT:
-            value.num = class_size(obj->class_p, false);
+            value.num = main ? class_size(obj->class_p, false) : 0;
             break;
         case LV_STYLE_MAX_WIDTH:
         case LV_STYLE_MAX_HEIGHT:
@@ -67,6 +78,7 @@ lv_style_value_t default_value(const lv_obj_t* obj, lv_style_prop_t prop) {
         case LV_STYLE_OPA:
         case LV_STYLE_OPA_LAYERED:
         case LV_STYLE_LINE_OPA:
+        case LV_STYLE_SHADOW_OPA:
             value.num = LV_OPA_COVER;
             break;
         case LV_STYLE_BORDER_SIDE:
@@ -112,6 +124,24 @@ void restyle_all() {
 
 }  // namespace
 
+namespace lv {
+
+lv_style_value_t style_value(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop, lv_state_t state,
+                             bool with_transitions) {
+    if (auto value = find_prop(obj, part, prop, state, with_transitions)) return *value;
+    if (lv::prop_is_inherited(prop)) {
+        if ((part & kPartMask) != LV_PART_MAIN) {
+            if (auto value = find_prop(obj, LV_PART_MAIN, prop, state, with_transitions)) return *value;
+        }
+        for (const lv_obj_t* p = obj->parent; p; p = p->parent) {
+            if (auto value = find_prop(p, LV_PART_MAIN, prop, p->state, true)) return *value;
+        }
+    }
+    return default_value(obj, part, prop);
+}
+
+}  // namespace lv
+
 extern "C" {
 
 void lv_obj_add_style(lv_obj_t* obj, const lv_style_t* style, lv_style_selector_t selector) {
@@ -139,6 +169,7 @@ void lv_obj_remove_style(lv_obj_t* obj, const lv_style_t* style, lv_style_select
 }
 
 void lv_obj_remove_style_all(lv_obj_t* obj) {
+    lv::stop_transitions(obj);
     obj->styles.clear();
     style_changed(obj);
 }
@@ -168,16 +199,7 @@ bool lv_obj_remove_local_style_prop(lv_obj_t* obj, lv_style_prop_t prop, lv_styl
 }
 
 lv_style_value_t lv_obj_get_style_prop(const lv_obj_t* obj, lv_part_t part, lv_style_prop_t prop) {
-    if (auto value = find_prop(obj, part, prop, obj->state)) return *value;
-    if (lv::prop_is_inherited(prop)) {
-        if ((part & kPartMask) != LV_PART_MAIN) {
-            if (auto value = find_prop(obj, LV_PART_MAIN, prop, obj->state)) return *value;
-        }
-        for (const lv_obj_t* p = obj->parent; p; p = p->parent) {
-            if (auto value = find_prop(p, LV_PART_MAIN, prop, p->state)) return *value;
-        }
-    }
-    return default_value(obj, prop);
+    return lv::style_value(obj, part, prop, obj->state, true);
 }
 
 void lv_obj_set_style_size(lv_obj_t* obj, int32_t width, int32_t height, lv_style_selector_t selector) {

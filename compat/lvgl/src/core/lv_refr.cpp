@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -23,33 +24,6 @@ void send_draw(lv_obj_t* obj, lv_event_code_t code, lv_layer_t* layer) {
     lv_obj_send_event(obj, code, layer);
 }
 
-// Children of a clip_corner object are cut to its rounded box.
-class CornerClip {
-  public:
-    CornerClip(lv_layer_t* layer, const lv_obj_t* obj) : layer_(layer) {
-        if (!lv_obj_get_style_clip_corner(obj, LV_PART_MAIN)) return;
-        const int32_t radius = lv_obj_get_style_radius(obj, LV_PART_MAIN);
-        if (radius <= 0) return;
-        if (!layer->_clip_masks) {
-            owned_ = std::make_unique<lv::draw_sw::RoundClips>();
-            layer->_clip_masks = owned_.get();
-        }
-        clips_ = static_cast<lv::draw_sw::RoundClips*>(layer->_clip_masks);
-        clips_->push_back({obj->coords, radius});
-    }
-    ~CornerClip() {
-        if (clips_) clips_->pop_back();
-        if (owned_) layer_->_clip_masks = nullptr;
-    }
-    CornerClip(const CornerClip&) = delete;
-    CornerClip& operator=(const CornerClip&) = delete;
-
-  private:
-    lv_layer_t* layer_;
-    lv::draw_sw::RoundClips* clips_ = nullptr;
-    std::unique_ptr<lv::draw_sw::RoundClips> owned_;
-};
-
 void redraw(lv_layer_t* layer, lv_obj_t* obj, const lv_area_t& obj_clip) {
     const lv_area_t saved = layer->_clip_area;
     layer->_clip_area = obj_clip;
@@ -62,7 +36,12 @@ void redraw(lv_layer_t* layer, lv_obj_t* obj, const lv_area_t& obj_clip) {
                              ? (child_clip = obj_clip, true)
                              : lv_area_intersect(&child_clip, &saved, &obj->coords);
     if (visible && !obj->children.empty()) {
-        CornerClip corner(layer, obj);
+        // Children of a clip_corner object are cut to its rounded box.
+        std::optional<lv::draw_sw::ScopedRoundClip> corner;
+        if (lv_obj_get_style_clip_corner(obj, LV_PART_MAIN)) {
+            const int32_t radius = lv_obj_get_style_radius(obj, LV_PART_MAIN);
+            if (radius > 0) corner.emplace(layer, obj->coords, radius);
+        }
         // A child deleted by a draw callback ends the walk over a list that changed.
         const std::vector<lv_obj_t*> children = obj->children;
         for (lv_obj_t* child : children) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "draw/sw/lv_draw_sw_blend.h"
@@ -15,13 +16,6 @@ struct Ray {
     float sin;
     float cos;
 };
-
-// Coverage of the wedge from ray a clockwise to ray b (at most 180 degrees apart) at offset (dx, dy).
-float wedge(float dx, float dy, Ray a, Ray b) {
-    const float inside_start = -dx * a.sin + dy * a.cos;
-    const float inside_end = dx * b.sin - dy * b.cos;
-    return clamp01(std::min(inside_start, inside_end) + 0.5f);
-}
 
 float to_rad(int32_t deg) {
     return static_cast<float>(deg) * std::numbers::pi_v<float> / 180.0f;
@@ -109,38 +103,50 @@ void lv_draw_arc(lv_layer_t* layer, const lv_draw_arc_dsc_t* dsc) {
     const float in_far = r_in > 0.5f ? (r_in - 0.5f) * (r_in - 0.5f) : 0.0f;
     const float in_near = (r_in + 0.5f) * (r_in + 0.5f);
     const float cap_reach = cap_r + 1.0f;
-    const auto cap_cov = [&](float ex, float ey) {
-        if (std::fabs(ex) > cap_reach || std::fabs(ey) > cap_reach) return 0.0f;
-        return clamp01(cap_r - std::sqrt(ex * ex + ey * ey) + 0.5f);
-    };
-    const auto coverage = [&](int32_t x, float dy, float dy2) {
-        const float dx = static_cast<float>(x) + 0.5f - cx;
-        // The angle first: outside it only a round end can cover the pixel.
-        float cov = 1.0f;
-        if (!full) {
-            // Past 180 degrees the arc is everything but the wedge it leaves out.
-            cov = span <= 180 ? wedge(dx, dy, ray_a, ray_b) : 1.0f - wedge(dx, dy, ray_b, ray_a);
-        }
-        if (cov > 0.0f) {
-            const float d2 = dx * dx + dy2;
-            if (d2 > out_near || (r_in > 0 && d2 < in_near)) {
-                const float d = std::sqrt(d2);
-                cov *= std::min(clamp01(r_out - d + 0.5f), r_in > 0 ? clamp01(d - r_in + 0.5f) : 1.0f);
-            }
-        }
-        if (caps && cov < 1.0f) {
-            const float px = static_cast<float>(x) + 0.5f, py = dy + cy;
-            cov = std::max({cov, cap_cov(px - cap1x, py - cap1y), cap_cov(px - cap2x, py - cap2y)});
-        }
-        return static_cast<uint8_t>(cov * 255.0f + 0.5f);
-    };
+    const bool narrow = span <= 180;
+    // Past 180 degrees the arc is everything but the wedge it leaves out: the same test with the rays
+    // swapped.
+    const Ray first = narrow ? ray_a : ray_b;
+    const Ray second = narrow ? ray_b : ray_a;
+    const bool has_hole = r_in > 0;
     thread_local std::vector<uint8_t> mask;
     mask.resize(static_cast<size_t>(lv_area_get_width(&c)));
+    // The coverage of each pixel: the angle first (outside it only a round end can cover the pixel), then
+    // the distance from the centre where the pixel is near an edge of the stroke. Written out in the loop:
+    // it runs for every pixel of the ring.
     const auto blend_span = [&](int32_t x1, int32_t x2, int32_t y, float dy, float dy2) {
         if (x1 > x2) return;
+        const float py = dy + cy;
+        const float start_term = dy * first.cos;
+        const float end_term = dy * second.cos;
+        const float cap1_dy = py - cap1y;
+        const float cap2_dy = py - cap2y;
         bool any = false;
         for (int32_t x = x1; x <= x2; ++x) {
-            const uint8_t m = coverage(x, dy, dy2);
+            const float dx = static_cast<float>(x) + 0.5f - cx;
+            float cov = 1.0f;
+            if (!full) {
+                const float inside_start = -dx * first.sin + start_term;
+                const float inside_end = dx * second.sin - end_term;
+                const float w = clamp01(std::min(inside_start, inside_end) + 0.5f);
+                cov = narrow ? w : 1.0f - w;
+            }
+            if (cov > 0.0f) {
+                const float d2 = dx * dx + dy2;
+                if (d2 > out_near || (has_hole && d2 < in_near)) {
+                    const float d = std::sqrt(d2);
+                    cov *= std::min(clamp01(r_out - d + 0.5f), has_hole ? clamp01(d - r_in + 0.5f) : 1.0f);
+                }
+            }
+            if (caps && cov < 1.0f) {
+                const float px = static_cast<float>(x) + 0.5f;
+                for (const auto& [ex, ey] :
+                     {std::pair{px - cap1x, cap1_dy}, std::pair{px - cap2x, cap2_dy}}) {
+                    if (std::fabs(ex) > cap_reach || std::fabs(ey) > cap_reach) continue;
+                    cov = std::max(cov, clamp01(cap_r - std::sqrt(ex * ex + ey * ey) + 0.5f));
+                }
+            }
+            const auto m = static_cast<uint8_t>(cov * 255.0f + 0.5f);
             mask[static_cast<size_t>(x - x1)] = m;
             any = any || m != 0;
         }

@@ -122,10 +122,12 @@ void new_press(lv_indev_t* indev, lv_obj_t* obj) {
     if (indev->disp) indev->disp->last_activity_time = lv_tick_get();
     if (!obj) return;
     hover(indev, obj);
-    if (indev->act_obj != obj || lv_obj_has_state(obj, LV_STATE_DISABLED)) return;
-    if (!send(indev, obj, LV_EVENT_PRESSED)) return;
+    if (indev->act_obj != obj) return;
+    // A DISABLED object hears nothing of the press, yet a click still focuses it.
+    const bool disabled = lv_obj_has_state(obj, LV_STATE_DISABLED);
+    if (!disabled && !send(indev, obj, LV_EVENT_PRESSED)) return;
     click_focus(indev, obj);
-    if (indev->act_obj == obj) send(indev, obj, LV_EVENT_PRESSING);
+    if (!disabled && indev->act_obj == obj) send(indev, obj, LV_EVENT_PRESSING);
 }
 
 // A swipe: the motion summed while it is fast enough, sent once per press to the first object up from the

@@ -23,25 +23,10 @@ lv_scroll_snap_t snap_of(const lv_obj_t* obj, bool hor) {
     return hor ? obj->scroll_snap_x : obj->scroll_snap_y;
 }
 
-// Whether the pressed object lies after (or before) the snap point of the scrolled object: the first and last
-// snap children may be scrolled in to the snap point without the elastic brake.
-bool pressed_beyond_snap(lv_obj_t* scroll_obj, const lv_obj_t* pressed, bool hor, bool after) {
-    const lv_scroll_snap_t snap = snap_of(scroll_obj, hor);
-    if (snap == LV_SCROLL_SNAP_NONE || !pressed) return false;
-    const lv_area_t& c = scroll_obj->coords;
-    const int32_t goal =
-        hor ? lv::scroll_snap_coord(snap, c.x1 + lv_obj_get_style_pad_left(scroll_obj, LV_PART_MAIN),
-                                    c.x2 - lv_obj_get_style_pad_right(scroll_obj, LV_PART_MAIN))
-            : lv::scroll_snap_coord(snap, c.y1 + lv_obj_get_style_pad_top(scroll_obj, LV_PART_MAIN),
-                                    c.y2 - lv_obj_get_style_pad_bottom(scroll_obj, LV_PART_MAIN));
-    const lv_area_t& p = pressed->coords;
-    const int32_t at =
-        hor ? lv::scroll_snap_coord(snap, p.x1, p.x2) : lv::scroll_snap_coord(snap, p.y1, p.y2);
-    return after ? at > goal : at < goal;
-}
-
-// The movement the content follows: slowed past an edge when elastic, else stopped at the edge.
-int32_t elastic_diff(lv_obj_t* obj, const lv_obj_t* pressed, int32_t diff, Extents e, bool hor) {
+// The movement the content follows: slowed past an edge when elastic, else stopped at the edge. A snapping
+// object is not slowed while a snap point lies ahead in the movement's direction (its first and last
+// children may sit past the edges at their snap points).
+int32_t elastic_diff(lv_obj_t* obj, int32_t diff, Extents e, bool hor) {
     if (!(obj->flags & LV_OBJ_FLAG_SCROLL_ELASTIC)) {
         if (e.to_end + diff < 0) diff = -e.to_end;
         if (e.to_start - diff < 0) diff = e.to_start;
@@ -50,7 +35,8 @@ int32_t elastic_diff(lv_obj_t* obj, const lv_obj_t* pressed, int32_t diff, Exten
     const bool past_end = e.to_end < 0;
     const bool past_start = !past_end && e.to_start < 0;
     if (!past_end && !past_start) return diff;
-    if (pressed_beyond_snap(obj, pressed, hor, past_end)) return diff;
+    // Moving the content back (diff < 0) brings the snap points after the goal onto it.
+    if (diff != 0 && lv::snap_point_beyond(obj, hor, diff < 0)) return diff;
     if (diff < 0) diff -= kElasticSlowness / 2;
     if (diff > 0) diff += kElasticSlowness / 2;
     return diff / kElasticSlowness;
@@ -113,8 +99,9 @@ void throw_axis(lv_indev_t* indev, lv_obj_t* obj, bool hor) {
     int32_t& v = hor ? indev->scroll_throw_vect.x : indev->scroll_throw_vect.y;
     if (snap_of(obj, hor) == LV_SCROLL_SNAP_NONE) {
         v = v * (100 - indev->scroll_throw) / 100;
-        v = elastic_diff(obj, indev->act_obj, v, extents(obj, hor), hor);
-        lv_obj_scroll_by(obj, hor ? v : 0, hor ? 0 : v, LV_ANIM_OFF);
+        v = elastic_diff(obj, v, extents(obj, hor), hor);
+        // One scroll from the drag's SCROLL_BEGIN to the throw's SCROLL_END: the steps only move.
+        lv::obj_scroll_by_raw(obj, hor ? v : 0, hor ? 0 : v);
         return;
     }
     const int32_t predicted = throw_distance(v, indev->scroll_throw);
@@ -155,8 +142,7 @@ void indev_scroll_handler(lv_indev_t* indev) {
             return;
     }
     const bool hor = indev->scroll_dir == LV_DIR_HOR;
-    int32_t diff =
-        elastic_diff(obj, indev->act_obj, hor ? indev->vect.x : indev->vect.y, extents(obj, hor), hor);
+    int32_t diff = elastic_diff(obj, hor ? indev->vect.x : indev->vect.y, extents(obj, hor), hor);
     const lv_dir_t dir = obj->scroll_dir;
     if ((diff > 0 && !(dir & (hor ? LV_DIR_LEFT : LV_DIR_TOP))) ||
         (diff < 0 && !(dir & (hor ? LV_DIR_RIGHT : LV_DIR_BOTTOM)))) {

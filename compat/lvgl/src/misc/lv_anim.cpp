@@ -366,19 +366,18 @@ lv_timer_t* lv_anim_get_timer(void) {
 uint32_t lv_anim_resolve_speed(uint32_t speed, int32_t start, int32_t end) {
     if ((speed & kSpeedFlag) == 0) return speed;
     const uint32_t px_per_s = (speed & 0x3FF) * 10;
-    const uint32_t max_time = ((speed >> 10) & 0x3FF) * 10;
-    const uint32_t min_time = ((speed >> 20) & 0x3FF) * 10;
+    const uint32_t min_time = ((speed >> 10) & 0x3FF) * 10;
+    const uint32_t max_time = ((speed >> 20) & 0x3FF) * 10;
     const auto distance = static_cast<uint32_t>(std::abs(int64_t{end} - start));
     const uint32_t time =
         px_per_s == 0 ? max_time : static_cast<uint32_t>(uint64_t{distance} * 1000 / px_per_s);
     return std::clamp(time, min_time, std::max(min_time, max_time));
 }
 
+// Speed and times in tens, rounded: bits 0-9 the speed, 10-19 the shortest and 20-29 the longest time.
 uint32_t lv_anim_speed_clamped(uint32_t speed, uint32_t min_time, uint32_t max_time) {
-    const uint32_t s = std::min<uint32_t>(speed / 10, 0x3FF);
-    const uint32_t lo = std::min<uint32_t>(min_time / 10, 0x3FF);
-    const uint32_t hi = std::min<uint32_t>(max_time / 10, 0x3FF);
-    return kSpeedFlag | (lo << 20) | (hi << 10) | s;
+    const auto tens = [](uint32_t v) { return (std::min<uint32_t>(v, 10000) + 5) / 10; };
+    return kSpeedFlag | (tens(max_time) << 20) | (tens(min_time) << 10) | tens(speed);
 }
 
 int32_t lv_anim_path_linear(const lv_anim_t* a) {

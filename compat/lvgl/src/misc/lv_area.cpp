@@ -34,7 +34,10 @@ int32_t lv_pct(int32_t x) {
 
 int32_t lv_pct_to_px(int32_t v, int32_t base) {
     if (!lv::is_pct(v)) return v;
-    return static_cast<int32_t>(int64_t{base} * lv::pct_value(v) / 100);
+    // In 32 bits, wrapping as the library's own arithmetic does for percentages near the limit.
+    const auto product =
+        static_cast<int32_t>(static_cast<uint32_t>(lv::pct_value(v)) * static_cast<uint32_t>(base));
+    return product / 100;
 }
 
 int32_t lv_area_get_width(const lv_area_t* area) {

@@ -8,7 +8,8 @@ namespace {
 // Runs t when it is due; answers whether it ran.
 bool run_if_due(lv_timer_t* t) {
     auto& g = lv::global();
-    if (t->paused || t->run_id == g.timer_run_id) return false;
+    // Each timer runs once per handler call; one of period 0 is due again whenever the walk restarts.
+    if (t->paused || (t->run_id == g.timer_run_id && t->period > 0)) return false;
     if (lv_tick_elaps(t->last_run) < t->period) return false;
     t->run_id = g.timer_run_id;
     t->last_run = lv_tick_get();

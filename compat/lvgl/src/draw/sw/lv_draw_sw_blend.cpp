@@ -101,12 +101,17 @@ struct Argb8888 {
     static void fill(uint8_t* p, lv_color_t c, int32_t n) { Xrgb8888::fill(p, c, n); }
 };
 
+bool intersect(lv_area_t& out, const lv_area_t& a, const lv_area_t& b) {
+    out = {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+    return out.x1 <= out.x2 && out.y1 <= out.y2;
+}
+
 // The part of area the layer lets draw: its clip area within its buffer.
 bool drawable(const lv_layer_t* layer, const lv_area_t& area, lv_area_t& out) {
     if (!layer || !layer->draw_buf || !layer->draw_buf->data) return false;
     lv_area_t bounded;
-    if (!lv_area_intersect(&bounded, &layer->_clip_area, &layer->buf_area)) return false;
-    return lv_area_intersect(&out, &area, &bounded);
+    if (!intersect(bounded, layer->_clip_area, layer->buf_area)) return false;
+    return intersect(out, area, bounded);
 }
 
 uint8_t* row_start(const lv_layer_t* layer, int32_t x, int32_t y, int size) {

@@ -1,5 +1,6 @@
 #include "draw/sw/lv_draw_sw_letter.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "draw/sw/lv_draw_sw_blend.h"
@@ -24,9 +25,9 @@ void draw_placeholder(lv_layer_t* layer, const lv_draw_label_dsc_t& dsc, const l
     lv_draw_rect(layer, &frame, &area);
 }
 
-// The glyph's coverage, in a buffer kept for the next letters (the library draws from one thread).
-const uint8_t* glyph_coverage(lv_font_glyph_dsc_t& g) {
-    static std::vector<uint8_t> bytes;
+// The glyph's coverage (box_w x box_h), decoded into bytes or wherever the font put it; NULL when the font
+// has no bitmap for it.
+const uint8_t* decode(lv_font_glyph_dsc_t& g, std::vector<uint8_t>& bytes) {
     const uint32_t size = uint32_t{g.box_w} * g.box_h;
     if (bytes.size() < size) bytes.resize(size);
     lv_draw_buf_t buf{};
@@ -38,7 +39,45 @@ const uint8_t* glyph_coverage(lv_font_glyph_dsc_t& g) {
     return result ? result->data : nullptr;
 }
 
+struct GlyphKey {
+    const void* font_dsc;
+    uint32_t gid;
+    bool operator==(const GlyphKey&) const = default;
+};
+
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+        return std::hash<const void*>()(k.font_dsc) ^ (size_t{k.gid} * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// Glyphs of fonts in the built-in format never change, and decoding them costs more than drawing them:
+// their coverage is kept once decoded. The library draws from one thread.
+std::unordered_map<GlyphKey, std::vector<uint8_t>, GlyphKeyHash>& decoded_glyphs() {
+    static std::unordered_map<GlyphKey, std::vector<uint8_t>, GlyphKeyHash> glyphs;
+    return glyphs;
+}
+
+const uint8_t* glyph_coverage(lv_font_glyph_dsc_t& g) {
+    if (g.resolved_font->get_glyph_bitmap == lv_font_get_bitmap_fmt_txt) {
+        const GlyphKey key{g.resolved_font->dsc, g.gid.index};
+        auto& glyphs = decoded_glyphs();
+        if (const auto it = glyphs.find(key); it != glyphs.end())
+            return it->second.empty() ? nullptr : it->second.data();
+        std::vector<uint8_t> bytes;
+        if (decode(g, bytes) != bytes.data()) bytes.clear();
+        const auto& kept = glyphs.emplace(key, std::move(bytes)).first->second;
+        return kept.empty() ? nullptr : kept.data();
+    }
+    static std::vector<uint8_t> bytes;
+    return decode(g, bytes);
+}
+
 }  // namespace
+
+void forget_decoded_glyphs() {
+    decoded_glyphs().clear();
+}
 
 void draw_letter(lv_layer_t* layer, const lv_draw_label_dsc_t& dsc, const lv_point_t& pos, uint32_t letter,
                  const lv_area_t& bg_coords) {

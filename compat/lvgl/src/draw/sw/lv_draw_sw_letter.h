@@ -11,4 +11,7 @@ namespace lv::draw_sw {
 void draw_letter(lv_layer_t* layer, const lv_draw_label_dsc_t& dsc, const lv_point_t& pos, uint32_t letter,
                  const lv_area_t& bg_coords);
 
+// Drops the glyphs kept decoded (fonts may go with the library).
+void forget_decoded_glyphs();
+
 }  // namespace lv::draw_sw

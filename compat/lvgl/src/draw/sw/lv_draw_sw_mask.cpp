@@ -54,6 +54,20 @@ void round_rect_row(const lv_area_t& a, int32_t radius, int32_t y, int32_t x0, i
         out[x - x0] = circle_cov(cx_right, cy, rf, x, y);
 }
 
+ScopedRoundClip::ScopedRoundClip(lv_layer_t* layer, const lv_area_t& area, int32_t radius) : layer_(layer) {
+    if (!layer->_clip_masks) {
+        owned_ = std::make_unique<RoundClips>();
+        layer->_clip_masks = owned_.get();
+    }
+    clips_ = static_cast<RoundClips*>(layer->_clip_masks);
+    clips_->push_back({area, radius});
+}
+
+ScopedRoundClip::~ScopedRoundClip() {
+    clips_->pop_back();
+    if (owned_) layer_->_clip_masks = nullptr;
+}
+
 bool apply_clips(const lv_layer_t* layer, int32_t y, int32_t x0, int32_t len, uint8_t* out) {
     const auto* clips = static_cast<const RoundClips*>(layer->_clip_masks);
     if (!clips || clips->empty()) return true;

@@ -3,6 +3,7 @@
 // Coverage of shapes per pixel row, and the rounded-corner clips a layer carries while children of a
 // clip_corner object draw.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "lvgl.h"
@@ -21,6 +22,20 @@ struct RoundClip {
 };
 
 using RoundClips = std::vector<RoundClip>;
+
+// Cuts what is drawn on layer to the rounded area while it lives.
+class ScopedRoundClip {
+  public:
+    ScopedRoundClip(lv_layer_t* layer, const lv_area_t& area, int32_t radius);
+    ~ScopedRoundClip();
+    ScopedRoundClip(const ScopedRoundClip&) = delete;
+    ScopedRoundClip& operator=(const ScopedRoundClip&) = delete;
+
+  private:
+    lv_layer_t* layer_;
+    RoundClips* clips_;
+    std::unique_ptr<RoundClips> owned_;
+};
 
 // Multiplies out (len pixels from x0 on row y) by the layer's rounded clips; false when it became all zero.
 bool apply_clips(const lv_layer_t* layer, int32_t y, int32_t x0, int32_t len, uint8_t* out);

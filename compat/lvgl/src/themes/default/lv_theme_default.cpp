@@ -32,7 +32,38 @@ struct DefaultTheme {
     lv_style_t chart_bg{};
     lv_style_t chart_series{};
     lv_style_t chart_indic{};
+    lv_style_t transition_delayed{};
+    lv_style_t transition_normal{};
+    lv_style_t pressed{};
+    lv_style_t grow{};
+    lv_style_t disabled{};
+    lv_style_transition_dsc_t trans_delayed{};
+    lv_style_transition_dsc_t trans_normal{};
+    lv_color_filter_dsc_t dark_filter{};
+    lv_color_filter_dsc_t grey_filter{};
+    lv_color_t disabled_grey{};  // what the disabled filter mixes in
 };
+
+// Grey shades of the theme's palette.
+constexpr uint32_t kGreyMain = 0x9E9E9E;
+constexpr uint32_t kGreyLight = 0xE0E0E0;
+constexpr uint32_t kGreyDark = 0x616161;
+
+// What the state looks animate, each over the transition time.
+constexpr lv_style_prop_t kTransitionProps[] = {
+    LV_STYLE_BG_OPA,           LV_STYLE_BG_COLOR,         LV_STYLE_TRANSFORM_WIDTH,
+    LV_STYLE_TRANSFORM_HEIGHT, LV_STYLE_TRANSLATE_Y,      LV_STYLE_TRANSLATE_X,
+    LV_STYLE_COLOR_FILTER_OPA, LV_STYLE_COLOR_FILTER_DSC, LV_STYLE_PROP_INV};
+constexpr uint32_t kTransitionTime = 80;
+constexpr uint32_t kTransitionDelay = 70;
+
+lv_color_t darken_filter(const lv_color_filter_dsc_t*, lv_color_t color, lv_opa_t opa) {
+    return lv_color_mix(lv_color_black(), color, opa);
+}
+
+lv_color_t grey_filter(const lv_color_filter_dsc_t* dsc, lv_color_t color, lv_opa_t opa) {
+    return lv_color_mix(*static_cast<const lv_color_t*>(dsc->user_data), color, opa);
+}
 
 DefaultTheme& state() {
     static DefaultTheme theme;
@@ -46,23 +77,33 @@ int32_t dpx(int32_t dpi, int32_t n) {
 
 void apply(lv_theme_t*, lv_obj_t* obj) {
     auto& t = state();
+    const auto sel = [](lv_part_t part, lv_state_t state) { return lv_style_selector_t{part} | state; };
     if (!obj->parent) {
         lv_obj_add_style(obj, &t.screen, 0);
         lv_obj_add_style(obj, &t.scrollbar, LV_PART_SCROLLBAR);
+        lv_obj_add_style(obj, &t.transition_normal, LV_PART_SCROLLBAR);
     } else if (lv_obj_check_type(obj, &lv_obj_class)) {
         lv_obj_add_style(obj, &t.card, 0);
         lv_obj_add_style(obj, &t.scrollbar, LV_PART_SCROLLBAR);
+        lv_obj_add_style(obj, &t.transition_normal, LV_PART_SCROLLBAR);
     } else if (lv_obj_check_type(obj, &lv_button_class)) {
         lv_obj_add_style(obj, &t.button, 0);
+        lv_obj_add_style(obj, &t.transition_delayed, 0);
+        lv_obj_add_style(obj, &t.pressed, LV_STATE_PRESSED);
+        lv_obj_add_style(obj, &t.transition_normal, LV_STATE_PRESSED);
+        lv_obj_add_style(obj, &t.grow, LV_STATE_PRESSED);
         lv_obj_add_style(obj, &t.outline_primary, LV_STATE_FOCUS_KEY);
         lv_obj_add_style(obj, &t.button_checked, LV_STATE_CHECKED);
+        lv_obj_add_style(obj, &t.disabled, LV_STATE_DISABLED);
     } else if (lv_obj_check_type(obj, &lv_switch_class)) {
         lv_obj_add_style(obj, &t.bg_color_grey, 0);
         lv_obj_add_style(obj, &t.circle, 0);
         lv_obj_add_style(obj, &t.anim_fast, 0);
         lv_obj_add_style(obj, &t.outline_primary, LV_STATE_FOCUS_KEY);
-        lv_obj_add_style(obj, &t.bg_color_primary, lv_style_selector_t{LV_PART_INDICATOR} | LV_STATE_CHECKED);
+        lv_obj_add_style(obj, &t.bg_color_primary, sel(LV_PART_INDICATOR, LV_STATE_CHECKED));
         lv_obj_add_style(obj, &t.circle, LV_PART_INDICATOR);
+        lv_obj_add_style(obj, &t.transition_normal, LV_PART_INDICATOR);
+        lv_obj_add_style(obj, &t.transition_normal, sel(LV_PART_INDICATOR, LV_STATE_CHECKED));
         lv_obj_add_style(obj, &t.knob, LV_PART_KNOB);
         lv_obj_add_style(obj, &t.bg_color_white, LV_PART_KNOB);
         lv_obj_add_style(obj, &t.switch_knob, LV_PART_KNOB);
@@ -73,7 +114,14 @@ void apply(lv_theme_t*, lv_obj_t* obj) {
         lv_obj_add_style(obj, &t.outline_secondary, LV_STATE_EDITED);
         lv_obj_add_style(obj, &t.bg_color_primary, LV_PART_INDICATOR);
         lv_obj_add_style(obj, &t.circle, LV_PART_INDICATOR);
-        if (lv_obj_check_type(obj, &lv_slider_class)) lv_obj_add_style(obj, &t.knob, LV_PART_KNOB);
+        if (lv_obj_check_type(obj, &lv_slider_class)) {
+            lv_obj_add_style(obj, &t.knob, LV_PART_KNOB);
+            lv_obj_add_style(obj, &t.grow, sel(LV_PART_KNOB, LV_STATE_PRESSED));
+            lv_obj_add_style(obj, &t.transition_delayed, LV_PART_KNOB);
+            lv_obj_add_style(obj, &t.transition_normal, sel(LV_PART_KNOB, LV_STATE_PRESSED));
+            lv_obj_add_style(obj, &t.transition_delayed, LV_PART_INDICATOR);
+            lv_obj_add_style(obj, &t.transition_normal, sel(LV_PART_INDICATOR, LV_STATE_PRESSED));
+        }
     } else if (lv_obj_check_type(obj, &lv_arc_class)) {
         lv_obj_add_style(obj, &t.arc_indic, 0);
         lv_obj_add_style(obj, &t.arc_indic, LV_PART_INDICATOR);
@@ -90,7 +138,7 @@ void apply(lv_theme_t*, lv_obj_t* obj) {
     }
 }
 
-std::array<lv_style_t*, 21> styles_of(DefaultTheme& t) {
+std::array<lv_style_t*, 26> styles_of(DefaultTheme& t) {
     return {&t.scrollbar,
             &t.screen,
             &t.card,
@@ -111,7 +159,12 @@ std::array<lv_style_t*, 21> styles_of(DefaultTheme& t) {
             &t.arc_indic_primary,
             &t.chart_bg,
             &t.chart_series,
-            &t.chart_indic};
+            &t.chart_indic,
+            &t.transition_delayed,
+            &t.transition_normal,
+            &t.pressed,
+            &t.grow,
+            &t.disabled};
 }
 
 // The styles of the widgets beyond objects and buttons.
@@ -163,15 +216,38 @@ void init_widget_styles(DefaultTheme& t, int32_t dpi, lv_color_t text, lv_color_
     lv_style_set_bg_opa(&t.chart_indic, LV_OPA_COVER);
 }
 
+// Pressed, disabled and the transitions between states.
+void init_state_styles(DefaultTheme& t, int32_t dpi) {
+    lv_style_transition_dsc_init(&t.trans_delayed, kTransitionProps, lv_anim_path_linear, kTransitionTime,
+                                 kTransitionDelay, nullptr);
+    lv_style_transition_dsc_init(&t.trans_normal, kTransitionProps, lv_anim_path_linear, kTransitionTime, 0,
+                                 nullptr);
+    lv_style_set_transition(&t.transition_delayed, &t.trans_delayed);
+    lv_style_set_transition(&t.transition_normal, &t.trans_normal);
+
+    lv_color_filter_dsc_init(&t.dark_filter, darken_filter);
+    lv_style_set_color_filter_dsc(&t.pressed, &t.dark_filter);
+    lv_style_set_color_filter_opa(&t.pressed, 35);
+
+    lv_style_set_transform_width(&t.grow, dpx(dpi, 3));
+    lv_style_set_transform_height(&t.grow, dpx(dpi, 3));
+
+    t.disabled_grey = lv_color_hex(t.dark ? kGreyDark : kGreyLight);
+    lv_color_filter_dsc_init(&t.grey_filter, grey_filter);
+    t.grey_filter.user_data = &t.disabled_grey;
+    lv_style_set_color_filter_dsc(&t.disabled, &t.grey_filter);
+    lv_style_set_color_filter_opa(&t.disabled, LV_OPA_50);
+}
+
 void init_styles(DefaultTheme& t) {
     const int32_t dpi = lv_display_get_dpi(t.theme.disp);
     const int32_t pad = dpx(dpi, 16);
     const int32_t pad_small = dpx(dpi, 10);
     const lv_color_t text = lv_color_hex(t.dark ? 0xEEEEEE : 0x212121);
-    const lv_color_t grey = lv_color_hex(t.dark ? 0x2F3237 : 0xE0E0E0);
+    const lv_color_t grey = lv_color_hex(t.dark ? 0x2F3237 : kGreyLight);
     for (lv_style_t* s : styles_of(t)) lv_style_reset(s);
 
-    lv_style_set_bg_color(&t.scrollbar, lv_color_hex(0x9E9E9E));
+    lv_style_set_bg_color(&t.scrollbar, lv_color_hex(kGreyMain));
     lv_style_set_bg_opa(&t.scrollbar, LV_OPA_40);
     lv_style_set_radius(&t.scrollbar, LV_RADIUS_CIRCLE);
     lv_style_set_pad_all(&t.scrollbar, dpx(dpi, 7));
@@ -192,7 +268,7 @@ void init_styles(DefaultTheme& t) {
     lv_style_set_text_color(&t.card, text);
     lv_style_set_pad_all(&t.card, pad);
     lv_style_set_pad_gap(&t.card, pad_small);
-    lv_style_set_line_color(&t.card, grey);
+    lv_style_set_line_color(&t.card, lv_color_hex(kGreyMain));
     lv_style_set_line_width(&t.card, dpx(dpi, 1));
 
     lv_style_set_radius(&t.button, dpx(dpi, 8));
@@ -203,7 +279,16 @@ void init_styles(DefaultTheme& t) {
     lv_style_set_pad_ver(&t.button, pad_small);
     lv_style_set_pad_gap(&t.button, dpx(dpi, 5));
 
+    if (!t.dark) {
+        lv_style_set_shadow_color(&t.button, lv_color_hex(kGreyMain));
+        lv_style_set_shadow_width(&t.button, dpx(dpi, 3));
+        lv_style_set_shadow_opa(&t.button, LV_OPA_50);
+        lv_style_set_shadow_offset_y(&t.button, dpx(dpi, dpx(dpi, 4)));
+    }
+
     lv_style_set_bg_color(&t.button_checked, t.theme.color_secondary);
+
+    init_state_styles(t, dpi);
 
     lv_style_set_outline_color(&t.outline_primary, t.theme.color_primary);
     lv_style_set_outline_width(&t.outline_primary, dpx(dpi, 3));

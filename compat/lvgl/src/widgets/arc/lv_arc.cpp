@@ -25,7 +25,12 @@ struct ArcState : lv::WidgetState {
     int32_t max_value = 100;
     lv_arc_mode_t mode = LV_ARC_MODE_NORMAL;
     bool dragging = false;
+    int32_t last_angle = 0;  // while pressed: the angle past the start the value last followed
+    uint32_t last_tick = 0;
 };
+
+// A drag turns the value at most this fast, so a press far from the knob does not jump there.
+constexpr int32_t kMaxDegreesPerSecond = 720;
 
 ArcState& arc_state(const lv_obj_t* obj) {
     return static_cast<ArcState&>(*obj->widget);
@@ -125,11 +130,26 @@ void drag(lv_obj_t* obj) {
         // In the gap: the nearer end.
         angle = angle - span < 360 - angle ? span : 0;
     }
+    const auto max_turn = static_cast<int32_t>(std::min<uint32_t>(lv_tick_elaps(arc.last_tick), 10000) *
+                                               kMaxDegreesPerSecond / 1000);
+    angle = std::clamp(angle, arc.last_angle - max_turn, arc.last_angle + max_turn);
+    arc.last_angle = angle;
+    arc.last_tick = lv_tick_get();
     int32_t value = map(angle, 0, span, arc.min_value, arc.max_value);
     if (arc.mode == LV_ARC_MODE_REVERSE) value = arc.max_value - value + arc.min_value;
     if (value == arc.value) return;
     lv_arc_set_value(obj, value);
     lv_obj_send_event(obj, LV_EVENT_VALUE_CHANGED, nullptr);
+}
+
+// A press starts from the angle of the value shown.
+void on_pressed(lv_obj_t* obj) {
+    ArcState& arc = arc_state(obj);
+    const int32_t span = bg_end_unwrapped(arc) - arc.bg_start;
+    int32_t value = arc.value == kValueUnset ? arc.min_value : arc.value;
+    if (arc.mode == LV_ARC_MODE_REVERSE) value = arc.max_value - value + arc.min_value;
+    arc.last_angle = map(value, arc.min_value, arc.max_value, 0, span);
+    arc.last_tick = lv_tick_get();
 }
 
 void on_key(lv_obj_t* obj, uint32_t key) {
@@ -179,6 +199,9 @@ void arc_event(const lv_obj_class_t*, lv_event_t* e) {
     if (lv_obj_event_base(&lv_arc_class, e) != LV_RESULT_OK) return;
     lv_obj_t* obj = lv_event_get_current_target_obj(e);
     switch (lv_event_get_code(e)) {
+        case LV_EVENT_PRESSED:
+            on_pressed(obj);
+            break;
         case LV_EVENT_PRESSING:
             drag(obj);
             break;

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "core/lv_obj_class_private.h"
 #include "core/lv_obj_private.h"
+#include "draw/sw/lv_draw_sw_mask.h"
 #include "widgets/bar/lv_bar_private.h"
 
 namespace {
@@ -22,6 +24,12 @@ void draw_indicator(lv_obj_t* obj, lv_layer_t* layer) {
     lv_draw_rect_dsc_t dsc;
     lv_draw_rect_dsc_init(&dsc);
     lv_obj_init_draw_rect_dsc(obj, LV_PART_INDICATOR, &dsc);
+    // An indicator less rounded than the bar would poke out of its corners: the bar's shape cuts it.
+    const lv_area_t track = lv::bar_track_area(obj);
+    const int32_t bar_radius =
+        lv::draw_sw::clamp_radius(obj->coords, lv_obj_get_style_radius(obj, LV_PART_MAIN));
+    std::optional<lv::draw_sw::ScopedRoundClip> clip;
+    if (lv::draw_sw::clamp_radius(area, dsc.radius) < bar_radius) clip.emplace(layer, track, bar_radius);
     lv_draw_rect(layer, &dsc, &area);
 }
 
@@ -117,13 +125,18 @@ bool bar_is_horizontal(const lv_obj_t* obj) {
     return lv_obj_get_width(obj) >= lv_obj_get_height(obj);
 }
 
-lv_area_t bar_indicator_area(const lv_obj_t* obj) {
-    const BarState& bar = bar_state(obj);
+lv_area_t bar_track_area(const lv_obj_t* obj) {
     lv_area_t area = obj->coords;
     area.x1 += lv_obj_get_style_pad_left(obj, LV_PART_MAIN);
     area.x2 -= lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
     area.y1 += lv_obj_get_style_pad_top(obj, LV_PART_MAIN);
     area.y2 -= lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+    return area;
+}
+
+lv_area_t bar_indicator_area(const lv_obj_t* obj) {
+    const BarState& bar = bar_state(obj);
+    lv_area_t area = bar_track_area(obj);
     const bool hor = bar_is_horizontal(obj);
     const int32_t length = hor ? lv_area_get_width(&area) : lv_area_get_height(&area);
     int32_t from = drawn_offset(bar, bar.start_anim, bar.start_value, length);

@@ -30,6 +30,8 @@ struct BarState : WidgetState {
 BarState& bar_state(const lv_obj_t* obj);
 bool bar_is_horizontal(const lv_obj_t* obj);
 // The indicator's area for the drawn (possibly animating) values.
+// The box the indicator runs in: the bar without its paddings.
+lv_area_t bar_track_area(const lv_obj_t* obj);
 lv_area_t bar_indicator_area(const lv_obj_t* obj);
 
 }  // namespace lv

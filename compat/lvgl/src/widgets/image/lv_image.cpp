@@ -103,7 +103,7 @@ void changed(lv_obj_t* obj) {
 
 void image_constructor(const lv_obj_class_t*, lv_obj_t* obj) {
     obj->widget = std::make_unique<ImageState>();
-    obj->flags &= ~static_cast<uint32_t>(LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLLABLE);
+    obj->flags &= ~static_cast<uint32_t>(LV_OBJ_FLAG_CLICKABLE);
     obj->flags |= LV_OBJ_FLAG_ADV_HITTEST;
 }
 

@@ -290,9 +290,10 @@ void label_event(const lv_obj_class_t*, lv_event_t* e) {
             refresh_text(obj);
             break;
         case LV_EVENT_REFR_EXT_DRAW_SIZE:
-            // Letters may reach out of their advance (a box wider than the advance, or offset left).
+            // Letters may reach out of their advance (italics, a box offset left): a quarter of the line
+            // height leaves room for them.
             lv_event_set_ext_draw_size(
-                e, lv_font_get_line_height(lv_obj_get_style_text_font(obj, LV_PART_MAIN)));
+                e, lv_font_get_line_height(lv_obj_get_style_text_font(obj, LV_PART_MAIN)) / 4);
             break;
         case LV_EVENT_GET_SELF_SIZE:
             self_size(obj, e);
@@ -407,8 +408,12 @@ uint32_t lv_label_get_letter_on(const lv_obj_t* obj, lv_point_t* pos_in, bool) {
     uint32_t line_end = 0;
     int32_t y = 0;
     while (txt[line_start] != '\0') {
-        line_end += lv_text_get_next_line(&txt[line_start], font, letter_space, max_w, nullptr, flag);
-        if (pos.y <= y + letter_height) {
+        const bool last = pos.y <= y + letter_height;
+        // Where DOT puts its dots, the line may end at any letter, not only between words.
+        const auto line_flag = static_cast<lv_text_flag_t>(
+            last && label->long_mode == LV_LABEL_LONG_DOT ? flag | LV_TEXT_FLAG_BREAK_ALL : flag);
+        line_end += lv_text_get_next_line(&txt[line_start], font, letter_space, max_w, nullptr, line_flag);
+        if (last) {
             uint32_t probe = line_end;
             if (lv::text_utf8_prev(txt, &probe) != '\n' && txt[line_end] == '\0') ++line_end;
             break;

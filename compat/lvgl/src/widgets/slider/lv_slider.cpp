@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/lv_obj_class_private.h"
+#include "core/lv_obj_draw.h"
 #include "core/lv_obj_private.h"
 #include "indev/lv_indev_private.h"
 #include "widgets/bar/lv_bar_private.h"
@@ -89,12 +90,10 @@ void on_released(lv_obj_t* obj) {
     SliderState& s = slider_state(obj);
     s.dragging = false;
     lv_obj_invalidate(obj);
-    // An encoder leaves the edit mode at the release.
+    // An encoder leaves the edit mode at the release, also when the slider is alone in its group.
     lv_group_t* g = lv_obj_get_group(obj);
-    if (lv_indev_get_type(lv_indev_active()) == LV_INDEV_TYPE_ENCODER && lv_group_get_editing(g) &&
-        lv_group_get_obj_count(g) > 1) {
+    if (lv_indev_get_type(lv_indev_active()) == LV_INDEV_TYPE_ENCODER && lv_group_get_editing(g))
         lv_group_set_editing(g, false);
-    }
 }
 
 void on_key(lv_obj_t* obj, uint32_t key) {
@@ -136,7 +135,7 @@ lv_area_t knob_area(const lv_obj_t* obj, bool left) {
     area.x2 += lv_obj_get_style_pad_right(obj, LV_PART_KNOB);
     area.y1 -= lv_obj_get_style_pad_top(obj, LV_PART_KNOB);
     area.y2 += lv_obj_get_style_pad_bottom(obj, LV_PART_KNOB);
-    return area;
+    return lv::transformed_area(obj, LV_PART_KNOB, area);
 }
 
 void draw_knobs(lv_obj_t* obj, lv_layer_t* layer) {
