@@ -1,7 +1,11 @@
 #include "window_shots.h"
 
+#include <spdlog/spdlog.h>
+
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,7 +19,9 @@
 #include "lvgl_main/windows/settings/lvgl_window_settings.h"
 #include "lvgl_main/windows/userapp/lvgl_window_user_app.h"
 #include "queue_channel.h"
+#include "tools/fixed_path.h"
 #include "tools/kv_store.h"
+#include "tools/toml_file_parser.h"
 #include "vormand_lvgl_fonts.h"
 
 namespace {
@@ -141,9 +147,18 @@ lv_obj_t* find_of_class(lv_obj_t* obj, const lv_obj_class_t* cls) {
 class Shooter {
   public:
     Shooter() {
+        // Only what goes wrong: the sample appliance has no backlight, no network and no history.
+        spdlog::set_level(spdlog::level::err);
         KVStore::instance().set_bool("need_exit", false);
+        // The settings the pages read and write, in the scratch root's configuration file.
+        const std::string config = tools::fixed_path("/etc/kvm/lumeno.toml");
+        std::filesystem::create_directories(std::filesystem::path(config).parent_path());
+        std::ofstream(config)
+            << "[time]\nformat = \"12h\"\n[strip]\nstate = false\nvalue = 50\nhor = 5\nver = 3\n"
+               "[backlight]\nautoclock = \"none\"\nvalue = 80\n";
+        tools::TomlFileParser::set_path(config);
         i18n_init(language_packs);
-        logger->init("warning", "console", "");
+        logger->init("error", "console", "");
         status.status = sample_status();
         ui_state.state = {{"status", {{"eth", false}, {"hid", false}, {"wifi", false}, {"hdmi", false}}}};
     }
