@@ -8,6 +8,7 @@
 #   the web service, /proc/stat and /proc/net/dev for the status counters;
 # - the device files the preloaded shims serve (framebuffer, SPI, GPIO chip and key value, I2C for the
 #   OLED edition) and the sensor module vidaxo loads (VORMAND_SIM_SENSOR, when given);
+# - the LVGL UI's picture sets (VORMAND_SIM_PICTURES, when given);
 # - the Wi-Fi, USB and reset scripts as stand-ins that only log their arguments to var/log/sim-scripts.log
 #   (the Wi-Fi script names wlan0 as the Wi-Fi interface, says it has an address and answers for the set-up
 #   access point).
@@ -70,6 +71,15 @@ truncate -s 110080 "$root/dev/fb0"
 : >"$root/dev/gpiochip3"
 mkdir -p "$root/sim/gpio/gpiochip3"
 echo 1 >"$root/sim/gpio/gpiochip3/2"
+
+# The windows' picture sets (VORMAND_SIM_PICTURES, the build's sim/pictures, when given) in the LVGL UI's
+# picture root, one directory a set.
+if [[ -d ${VORMAND_SIM_PICTURES:-} ]]; then
+    mkdir -p "$root/corvane/ui/dst"
+    cp -R "$VORMAND_SIM_PICTURES"/. "$root/corvane/ui/dst/"
+elif [[ -n ${VORMAND_SIM_PICTURES:-} ]]; then
+    echo "make-root.sh: no picture sets in $VORMAND_SIM_PICTURES; the windows show their built-in previews" >&2
+fi
 
 if [[ -n ${VORMAND_SIM_SENSOR:-} ]]; then
     mkdir -p "$root/opt/lib"

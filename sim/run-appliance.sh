@@ -45,7 +45,8 @@ source "$here/lib/figures.sh"
 source "$here/lib/scenario.sh"
 
 export VORMAND_SIM_EDITION=$edition VORMAND_SIM_OLED_PNG=$out/oled.png
-VORMAND_SIM_SENSOR=$build/platform/ax/libsns_dummy.so "$here/make-root.sh" "$VORMAND_ROOT"
+VORMAND_SIM_SENSOR=$build/platform/ax/libsns_dummy.so VORMAND_SIM_PICTURES=$build/sim/pictures \
+    "$here/make-root.sh" "$VORMAND_ROOT"
 leds=$VORMAND_ROOT/sim/leds
 
 # The set-up access point's daemon answers its client's ping (the sandbox's stand-ins come first on PATH).

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../../hostinfo/tests/frame_bytes.h"
+#include "../../hostinfo/tests/queue_channel.h"
 #include "hostinfo/hi_hub.h"
+#include "lvgl_main/pictures/builtin_previews.h"
 #include "lvgl_main/windows/host_info_values.h"
 #include "window_rig.h"
 
@@ -43,21 +45,6 @@ TEST(HostInfoValues, PayloadValuesNeverConvertWithUndefinedBehaviour) {
     EXPECT_EQ(frequency_text(static_cast<float>(INT32_MAX) / 100), "1073741800");
     EXPECT_EQ(chart_point(-1e30F), INT32_MIN);
 }
-
-// Hands the hub one datagram at a time, as the UDP channel does.
-class QueueChannel : public IHICommChannel {
-  public:
-    std::string_view name() const override { return "window-test"; }
-    Result<void, std::string> init() override { return {}; }
-    void stop() override {}
-    Result<HICommData, HIReceiveError> take_received() override {
-        if (!pending) return std::unexpected(HIReceiveError::nothing_new);
-        HICommData data{*pending, {}};
-        pending.reset();
-        return data;
-    }
-    std::optional<std::vector<uint8_t>> pending;
-};
 
 class HostInfo : public ::testing::Test {
   protected:
@@ -105,7 +92,7 @@ class HostInfo : public ::testing::Test {
     std::shared_ptr<window_rig::TestLogger> logger = std::make_shared<window_rig::TestLogger>();
     GuardedBasicStatus status;
     GuardedJsonState ui_state;
-    std::shared_ptr<QueueChannel> channel = std::make_shared<QueueChannel>();
+    std::shared_ptr<QueueChannel> channel = std::make_shared<QueueChannel>("window-test");
     std::unique_ptr<LvglWindowHostInfo> window;
 };
 
@@ -163,6 +150,7 @@ TEST_F(HostInfo, WrongTypesAbsentKeysAndOutOfRangeValues) {
 
 TEST_F(HostInfo, LongPressOnTheChartLeavesAtTheNextRefreshWithTheChartPreview) {
     step();
+    EXPECT_EQ(window->preview().image(), builtin_preview("hostinfo_p2_c0"));
     rig.turn(1);
     rig.steps(15);
     rig.key_down();
@@ -175,7 +163,7 @@ TEST_F(HostInfo, LongPressOnTheChartLeavesAtTheNextRefreshWithTheChartPreview) {
     EXPECT_GT(first_leave, 12);
     EXPECT_LE(first_leave, 12 + 25);
     window->pause();
-    window->preview();
+    EXPECT_EQ(window->preview().image(), builtin_preview("hostinfo_p2_c1"));
     EXPECT_NE(logger->text().find("[hostinfo_p2_c1] get anim<IN> failed!"), std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "lvgl_main/pictures/builtin_previews.h"
 #include "lvgl_main/windows/kvm_overview_values.h"
 #include "window_rig.h"
 
@@ -247,6 +248,7 @@ TEST_F(KvmOverview, PreviewFallsBackToTheBuiltInPicture) {
     ASSERT_NE(preview.image(), nullptr);
     EXPECT_EQ(preview.image()->header.w, 320U);
     EXPECT_EQ(preview.image()->header.h, 172U);
+    EXPECT_EQ(preview.image(), builtin_preview("kvminfo_p0_c0"));
     EXPECT_NE(logger->text().find("[kvminfo_p0_c0] get anim<IN> failed!"), std::string::npos);
     window->anims();
     const std::string text = logger->text();

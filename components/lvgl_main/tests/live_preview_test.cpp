@@ -4,6 +4,7 @@
 
 #include "ax_sim/control.h"
 #include "ax_sys_api.h"
+#include "lvgl_main/pictures/builtin_previews.h"
 #include "test_jpeg.h"
 #include "test_support/unix_stream_listener.h"
 #include "tools/fixed_path.h"
@@ -70,6 +71,10 @@ TEST_F(LivePreview, WithoutFramesTheThirdStepShowsNoSignalAndBackReleasesTheToke
     click(nosignal_view());
     EXPECT_TRUE(lv_obj_has_flag(nosignal_view(), LV_OBJ_FLAG_HIDDEN));
     EXPECT_EQ(sleep_socket.wait_for(2, 3s), (std::vector<std::string>{"\x03", "\x02"}));
+}
+
+TEST_F(LivePreview, WithoutItsPictureSetItsPreviewIsItsOwnSketch) {
+    EXPECT_EQ(window->preview().image(), builtin_preview("livepreview_p1_c0"));
 }
 
 TEST_F(LivePreview, TheHdmiViewShowsTheCapturedFrameAndALongPressLeaves) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lvgl_main/managers/input_manager.h"
+#include "lvgl_main/pictures/builtin_previews.h"
 #include "settings_fixture.h"
 
 namespace settings_test {
@@ -35,6 +36,7 @@ TEST_F(SettingsWindow, BuildsEveryPageAndShowsTheNavList) {
     EXPECT_EQ(std::count(nav.begin(), nav.end(), window->nav_button("user")), 0);
     EXPECT_TRUE(hidden(window->nav_button("user")));
     EXPECT_EQ(step(), WindowStatus::stay);
+    EXPECT_EQ(window->preview().image(), builtin_preview("settings_p4_c0"));
 }
 
 TEST_F(SettingsWindow, TheHandlerTablesAnswerTheEntriesThatActed) {

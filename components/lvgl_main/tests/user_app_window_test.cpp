@@ -11,6 +11,7 @@
 
 #include "lvgl_main/app/display_flush.h"
 #include "lvgl_main/i18n/i18n.h"
+#include "lvgl_main/pictures/builtin_previews.h"
 #include "lvgl_main/windows/userapp/user_app_icons.h"
 #include "lvgl_main/windows/userapp/user_app_state.h"
 #include "repository_fixture.h"
@@ -184,6 +185,7 @@ TEST_F(UserAppWindow, ListsTheFoldersWithAMainPyInCaseInsensitiveOrderUnderTheir
               (std::vector<std::string>{"App Hub", "clock", "Linked", "Snake", "weathers", "weathers~2"}));
     EXPECT_TRUE(visible(label("User APP")));
     rig.write_png("userapp_list");
+    EXPECT_EQ(window->preview().image(), builtin_preview("userapp_p3_c0"));
 
     fs::remove_all(apps_dir() / "Snake");
     window->pause();

@@ -4,32 +4,7 @@
 #include <memory>
 
 #include "lvgl_main/picture_loader/lv_loader.h"
-
-namespace {
-
-constexpr int32_t preview_width = 320;
-constexpr int32_t preview_height = 172;
-
-// Dark grey, the windows' panel colour, in RGB565.
-constexpr std::uint16_t preview_colour = ((54 >> 3) << 11) | ((54 >> 2) << 5) | (54 >> 3);
-
-}  // namespace
-
-const lv_image_dsc_t* builtin_preview_picture() {
-    static const std::vector<std::uint16_t> pixels(preview_width * preview_height, preview_colour);
-    static const lv_image_dsc_t picture = [] {
-        lv_image_dsc_t dsc{};
-        dsc.header.magic = LV_IMAGE_HEADER_MAGIC;
-        dsc.header.cf = LV_COLOR_FORMAT_RGB565;
-        dsc.header.w = preview_width;
-        dsc.header.h = preview_height;
-        dsc.header.stride = preview_width * 2;
-        dsc.data_size = static_cast<uint32_t>(pixels.size() * sizeof(std::uint16_t));
-        dsc.data = reinterpret_cast<const uint8_t*>(pixels.data());
-        return dsc;
-    }();
-    return &picture;
-}
+#include "lvgl_main/pictures/builtin_previews.h"
 
 const PictureSequence* find_sequence(const std::vector<WindowPreview>& anims, int kind) {
     for (const auto& entry : anims) {
@@ -51,7 +26,7 @@ const WindowPictures& WindowPictures::of(std::string_view set, ILogger& logger) 
     return *found->second;
 }
 
-WindowPictures::WindowPictures(std::string_view set, ILogger& logger) {
+WindowPictures::WindowPictures(std::string_view set, ILogger& logger) : set_(set) {
     const auto& loader = LvLoader::instance();
     if (auto frames = loader.in_frames(set)) {
         in_frames_ = std::move(*frames);
@@ -66,7 +41,7 @@ WindowPictures::WindowPictures(std::string_view set, ILogger& logger) {
 }
 
 WindowPreview WindowPictures::preview() const {
-    const lv_image_dsc_t* picture = out_frames_.empty() ? builtin_preview_picture() : out_frames_.front();
+    const lv_image_dsc_t* picture = out_frames_.empty() ? builtin_preview(set_) : out_frames_.front();
     return {WindowPreview::exit, picture};
 }
 

@@ -15,14 +15,14 @@ using PictureSequence = std::vector<const lv_image_dsc_t*>;
 const PictureSequence* find_sequence(const std::vector<WindowPreview>& anims, int kind);
 
 // The pictures a window stands for itself with: the entry and exit sequences of its picture set in the
-// picture loader, and its preview, the first exit picture or a built-in plain one. Looked up once per set
-// for the whole process; a missing sequence is logged once and stays empty. UI thread only.
+// picture loader, and its preview, the first exit picture or the set's built-in sketch. Looked up once per
+// set for the whole process; a missing sequence is logged once and stays empty. UI thread only.
 class WindowPictures {
   public:
     // The set's pictures, looked up the first time the name is asked for.
     static const WindowPictures& of(std::string_view set, ILogger& logger);
 
-    // Kind 2 with the first exit picture, or the built-in picture when the set has none.
+    // Kind 2 with the first exit picture, or the built-in sketch when the set has none.
     WindowPreview preview() const;
     // Kind 1 with the entry sequence, kind 2 with the exit sequence.
     std::vector<WindowPreview> anims() const;
@@ -30,9 +30,7 @@ class WindowPictures {
   private:
     WindowPictures(std::string_view set, ILogger& logger);
 
+    std::string set_;
     PictureSequence in_frames_;
     PictureSequence out_frames_;
 };
-
-// A plain 320x172 RGB565 picture of the window's background, for a window without a picture set.
-const lv_image_dsc_t* builtin_preview_picture();

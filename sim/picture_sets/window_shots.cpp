@@ -1,0 +1,258 @@
+#include "window_shots.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "frame_bytes.h"
+#include "hostinfo/hi_hub.h"
+#include "lvgl_main/i18n/i18n.h"
+#include "lvgl_main/windows/lvgl_window_host_info.h"
+#include "lvgl_main/windows/lvgl_window_kvm_overview.h"
+#include "lvgl_main/windows/lvgl_window_live_preview.h"
+#include "lvgl_main/windows/settings/lvgl_window_settings.h"
+#include "lvgl_main/windows/userapp/lvgl_window_user_app.h"
+#include "queue_channel.h"
+#include "tools/fixed_path.h"
+#include "tools/kv_store.h"
+#include "tools/toml_file_parser.h"
+#include "vormand_lvgl_fonts.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int32_t panel_width = 320;
+constexpr int32_t panel_height = 172;
+constexpr uint32_t step_ms = 41;
+
+// The time LVGL and the windows read: moved only by the steps below.
+uint32_t tick_ms = 0;
+std::chrono::steady_clock::time_point now{1000s};
+
+uint32_t read_tick() {
+    return tick_ms;
+}
+
+// One UI loop step: the clocks move, then LVGL runs its timers (animations, layout, a frame).
+void steps(int n) {
+    for (int i = 0; i < n; ++i) {
+        tick_ms += step_ms;
+        now += std::chrono::milliseconds(step_ms);
+        lv_timer_handler();
+    }
+}
+
+// A 320x172 RGB565 display whose frames land in memory.
+class MemoryPanel {
+  public:
+    MemoryPanel() : pixels_(std::size_t{panel_width} * panel_height) {
+        display_ = lv_display_create(panel_width, panel_height);
+        lv_display_set_color_format(display_, LV_COLOR_FORMAT_RGB565);
+        lv_display_set_user_data(display_, this);
+        lv_display_set_flush_cb(display_, flush);
+        lv_display_set_buffers(display_, buffer_->bytes, nullptr, sizeof buffer_->bytes,
+                               LV_DISPLAY_RENDER_MODE_FULL);
+        lv_display_set_theme(display_, lv_theme_default_init(display_, lv_color_white(), lv_color_white(),
+                                                             false, &vormand_font_10));
+    }
+    ~MemoryPanel() { lv_display_delete(display_); }
+    MemoryPanel(const MemoryPanel&) = delete;
+    MemoryPanel& operator=(const MemoryPanel&) = delete;
+
+    // Draws the whole screen now.
+    Rgb565Picture render() {
+        lv_obj_invalidate(lv_screen_active());
+        lv_refr_now(display_);
+        return {panel_width, panel_height, pixels_};
+    }
+
+  private:
+    static void flush(lv_display_t* display, const lv_area_t* area, uint8_t* px_map) {
+        auto* self = static_cast<MemoryPanel*>(lv_display_get_user_data(display));
+        const int32_t w = lv_area_get_width(area);
+        for (int32_t y = area->y1; y <= area->y2; ++y) {
+            std::memcpy(&self->pixels_[std::size_t(y) * panel_width + area->x1],
+                        px_map + std::size_t(y - area->y1) * w * 2, std::size_t(w) * 2);
+        }
+        lv_display_flush_ready(display);
+    }
+
+    struct Buffer {
+        alignas(LV_DRAW_BUF_ALIGN) uint8_t bytes[panel_width * panel_height * 2];
+    };
+    std::unique_ptr<Buffer> buffer_ = std::make_unique<Buffer>();
+    std::vector<uint16_t> pixels_;
+    lv_display_t* display_ = nullptr;
+};
+
+// A switch in a fixed state.
+class SampleSwitch : public ISwitchableDev {
+  public:
+    explicit SampleSwitch(bool on) : on_(on) {}
+    bool is_enabled() override { return on_; }
+    bool enable() override { return true; }
+    bool disable() override { return true; }
+
+  private:
+    bool on_;
+};
+
+BasicStatus sample_status() {
+    BasicStatus status;
+    status.server_type = "Vormand";
+    status.eth_ip = "192.168.8.20";
+    status.wlan_ip = "10.0.0.7";
+    status.resolution = "1920x1080";
+    status.stream_type = "H264";
+    status.quality = "HIGH";
+    status.has_eth_ip = true;
+    status.has_wlan_ip = true;
+    status.usb_configured = true;
+    status.hdmi_signal = true;
+    status.fps = 60;
+    status.bitrate = 4200;
+    status.delay = 30;
+    status.cpu_load = 23.5F;
+    status.tx_rate = 12.4F;
+    status.rx_rate = 1.6F;
+    return status;
+}
+
+// The host's loads of second i, in hundredths of a per cent.
+std::string sample_loads(int i) {
+    const int cpu[] = {2100, 3400, 2900, 4700, 3800, 5200, 4400, 3600};
+    const int freq[] = {6200, 6400, 6100, 6900, 7200, 6800, 7000, 7400};
+    const int mem[] = {4100, 4150, 4200, 4260, 4300, 4380, 4420, 4450};
+    return "{\"cpu_usage\":" + std::to_string(cpu[i]) + ",\"gpu_usage\":" + std::to_string(freq[i]) +
+           ",\"mem_usage\":" + std::to_string(mem[i]) + "}";
+}
+
+// The first object below obj (itself included) that has that class.
+lv_obj_t* find_of_class(lv_obj_t* obj, const lv_obj_class_t* cls) {
+    if (lv_obj_check_type(obj, cls)) return obj;
+    for (uint32_t i = 0; i < lv_obj_get_child_count(obj); ++i) {
+        if (lv_obj_t* found = find_of_class(lv_obj_get_child(obj, static_cast<int32_t>(i)), cls))
+            return found;
+    }
+    return nullptr;
+}
+
+class Shooter {
+  public:
+    Shooter() {
+        // Only what goes wrong: the sample appliance has no backlight, no network and no history.
+        spdlog::set_level(spdlog::level::err);
+        KVStore::instance().set_bool("need_exit", false);
+        // The settings the pages read and write, in the scratch root's configuration file.
+        const std::string config = tools::fixed_path("/etc/kvm/lumeno.toml");
+        std::filesystem::create_directories(std::filesystem::path(config).parent_path());
+        std::ofstream(config)
+            << "[time]\nformat = \"12h\"\n[strip]\nstate = false\nvalue = 50\nhor = 5\nver = 3\n"
+               "[backlight]\nautoclock = \"none\"\nvalue = 80\n";
+        tools::TomlFileParser::set_path(config);
+        i18n_init(language_packs);
+        logger->init("error", "console", "");
+        status.status = sample_status();
+        ui_state.state = {{"status", {{"eth", false}, {"hid", false}, {"wifi", false}, {"hdmi", false}}}};
+    }
+
+    std::vector<WindowShot> all() {
+        std::vector<WindowShot> shots;
+        {
+            LvglWindowKvmOverview::InitReso reso{logger, bar(), {}, &status, &mdns, [] { return "vormand"; },
+                                                 clock};
+            LvglWindowKvmOverview window(reso);
+            shots.push_back({LvglWindowKvmOverview::picture_set,
+                             shoot(window, reso.status_bar.get(), [&] { window.tick(); })});
+        }
+        {
+            LvglWindowLivePreview::InitReso reso{logger, bar(), {}};
+            LvglWindowLivePreview window(reso);
+            shots.push_back({"livepreview_p1_c0", shoot(window, reso.status_bar.get(), {})});
+        }
+        host_info(shots);
+        {
+            LvglWindowUserAPP::InitReso reso{logger, {}, clock};
+            LvglWindowUserAPP window(reso);
+            shots.push_back({"userapp_p3_c0", shoot(window, nullptr, {})});
+        }
+        {
+            LvglWindowSettings::InitReso reso;
+            reso.logger = logger;
+            reso.status_bar = bar();
+            reso.ui_state = &ui_state;
+            reso.status_source = &status;
+            reso.devices = {&on, &off, &on, &on, &on, &off, &off, &on};
+            reso.factory_reset = []() -> std::expected<void, std::string> { return {}; };
+            reso.clock = clock;
+            LvglWindowSettings window(reso);
+            shots.push_back({LvglWindowSettings::picture_set, shoot(window, reso.status_bar.get(), {})});
+        }
+        return shots;
+    }
+
+  private:
+    std::shared_ptr<StatusBar> bar() { return std::make_shared<StatusBar>(logger, &status, &ui_state); }
+
+    // The window created and shown, its status bar brought up to date, given a few steps to settle.
+    Rgb565Picture shoot(IWindow& window, StatusBar* status_bar, const std::function<void()>& prepare) {
+        window.create();
+        window.resume({});
+        if (prepare) prepare();
+        if (status_bar) status_bar->update();
+        steps(12);
+        Rgb565Picture shot = panel.render();
+        window.pause();
+        return shot;
+    }
+
+    // The gauges after eight seconds of loads, then the chart of those seconds.
+    void host_info(std::vector<WindowShot>& shots) {
+        auto channel = std::make_shared<QueueChannel>("picture-sets");
+        (void)HIHub::instance().add_channel(channel);
+        LvglWindowHostInfo::InitReso reso{logger, bar(), {}, clock};
+        LvglWindowHostInfo window(reso);
+        shots.push_back({"hostinfo_p2_c0", shoot(window, reso.status_bar.get(), [&] {
+                             for (int i = 0; i < 8; ++i) {
+                                 channel->pending =
+                                     frame_bytes::typed(1, frame_bytes::bytes(sample_loads(i)));
+                                 HIHub::instance().poll();
+                                 now += 1s;
+                                 window.tick();
+                             }
+                         })});
+        window.resume({});
+        lv_obj_t* chart = find_of_class(lv_screen_active(), &lv_chart_class);
+        if (chart) lv_group_focus_obj(lv_obj_get_parent(chart));
+        steps(20);
+        shots.push_back({"hostinfo_p2_c1", panel.render()});
+        window.pause();
+    }
+
+    tools::MonotonicClock clock = [] { return now; };
+    MemoryPanel panel;
+    std::shared_ptr<DefaultLogger2> logger = std::make_shared<DefaultLogger2>("PictureSets");
+    GuardedBasicStatus status;
+    GuardedJsonState ui_state;
+    SampleSwitch on{true};
+    SampleSwitch off{false};
+    SampleSwitch& mdns = on;
+};
+
+}  // namespace
+
+std::vector<WindowShot> shoot_windows() {
+    lv_init();
+    lv_tick_set_cb(read_tick);
+    std::vector<WindowShot> shots = Shooter().all();
+    lv_tick_set_cb(nullptr);
+    lv_deinit();
+    return shots;
+}
