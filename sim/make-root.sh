@@ -28,7 +28,8 @@ if [[ ${VORMAND_SIM_EDITION:-lcd} == oled ]]; then
 else
     echo "Mesel LT6911 simulated" >"$bridge/version"
 fi
-for switch in power hdmi_power loopout_power; do echo 1 >"$bridge/$switch"; done
+# The power switches read as the driver answers them (a written 1 or 0 reads "on" or "off").
+for switch in power hdmi_power loopout_power; do echo on >"$bridge/$switch"; done
 "$here/bridge.sh" "$root" input "${VORMAND_SIM_INPUT:-1920x1080@60}" >/dev/null
 "$here/bridge.sh" "$root" status stable >/dev/null
 "$here/bridge.sh" "$root" signal on >/dev/null
