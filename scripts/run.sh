@@ -2,8 +2,9 @@
 # Builds (installing what is missing) and runs the simulated appliance (sim/run-appliance.sh): vidaxo and
 # lumeno on a fresh appliance root with its web service and host agent, inside the same private
 # namespaces as the tests, so this machine's devices, tools and ports are never touched.
-#   scripts/run.sh [--oled] [--scenario [FILE] | --measure] [LUMENO_OPTION...]
-# --oled runs the OLED edition; the LCD edition is the default. --scenario runs a scenario (by default
+#   scripts/run.sh [--oled] [--guard-frames] [--scenario [FILE] | --measure] [LUMENO_OPTION...]
+# --oled runs the OLED edition; the LCD edition is the default. --guard-frames makes a frame that lumeno
+# gave back fault when it is touched again (as the tests do; it costs time on every frame). --scenario runs a scenario (by default
 # the edition's tour in sim/scenarios) and stops; --measure prints the figures (60 s idle, 10 s of touch
 # input) and stops. With a display (DISPLAY or WAYLAND_DISPLAY; VORMAND_SIM_VIEWER=0 turns it off) the
 # viewer window shows the simulated display and takes its input.
@@ -16,6 +17,7 @@ export VORMAND_SIM_EDITION=lcd
 while (($#)); do
     case $1 in
     --oled) export VORMAND_SIM_EDITION=oled ;;
+    --guard-frames) export AX_SIM_GUARD_FRAMES=1 ;;
     --scenario)
         scenario=$root/sim/scenarios/tour-$VORMAND_SIM_EDITION.txt
         if [[ ${2:-} == *.txt ]]; then

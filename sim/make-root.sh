@@ -11,7 +11,8 @@
 # - the LVGL UI's picture sets (VORMAND_SIM_PICTURES, when given);
 # - the Wi-Fi, USB and reset scripts as stand-ins that only log their arguments to var/log/sim-scripts.log
 #   (the Wi-Fi script names wlan0 as the Wi-Fi interface, says it has an address and answers for the set-up
-#   access point).
+#   access point);
+# - the App Hub's settings naming the run's repository, and an installed app older than its catalogue's.
 # VORMAND_SIM_EDITION=oled lays out the OLED edition (first hardware family) with its display's I2C bus
 # device; the default is the LCD edition. VORMAND_SIM_INPUT ("1920x1080@60" by default) is the input.
 set -euo pipefail
@@ -29,7 +30,8 @@ if [[ ${VORMAND_SIM_EDITION:-lcd} == oled ]]; then
 else
     echo "Mesel LT6911 simulated" >"$bridge/version"
 fi
-for switch in power hdmi_power loopout_power; do echo 1 >"$bridge/$switch"; done
+# The power switches read as the driver answers them (a written 1 or 0 reads "on" or "off").
+for switch in power hdmi_power loopout_power; do echo on >"$bridge/$switch"; done
 "$here/bridge.sh" "$root" input "${VORMAND_SIM_INPUT:-1920x1080@60}" >/dev/null
 "$here/bridge.sh" "$root" status stable >/dev/null
 "$here/bridge.sh" "$root" signal on >/dev/null
@@ -103,3 +105,15 @@ ap_ip) echo 192.168.4.1 ;;
 ap_stop) echo stopped ;;
 esac
 EOF
+
+# The App Hub's repository (sim/services/repository.cpp, started by the run) with its own certificate as
+# the only CA, and an installed copy of one of its apps that is older than the catalogue's.
+mkdir -p "$root/etc/ssl" "$root/userapp"
+cat >"$root/etc/kvm/userapp.toml" <<EOF2
+[repository]
+host = "127.0.0.1:${VORMAND_SIM_REPOSITORY_PORT:-8443}"
+ca_file = "$root/etc/ssl/sim-repository.pem"
+EOF2
+rm -rf "$root/userapp/square"
+cp -r "$here/repository/apps/square" "$root/userapp/square"
+sed -i 's/^version = .*/version = "1.0"/' "$root/userapp/square/app.toml"

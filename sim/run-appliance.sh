@@ -10,7 +10,9 @@
 # VORMAND_SIM_EDITION   lcd (default) or oled
 # VORMAND_SIM_OUT       where pictures and logs go (default BUILD_DIR/sim): screen.png (the LCD panel),
 #                       screen-N.png (on the key s), the UI's snapshots (BMP, on the key p), oled.png
-#                       (the OLED), scenario/NN-STEP.png, lumeno.log, vidaxo.log, web-service.log
+#                       (the OLED), scenario/NN-STEP.png, lumeno.log, vidaxo.log, web-service.log (with
+#                       vidaxo's notices), repository.log, systemd.log (the manager's calls),
+#                       signal-switch.log
 # VORMAND_SIM_SHOTS     seconds between screen.png updates (default 1; 0: only on the key s)
 # VORMAND_SIM_SECONDS   stop after this many seconds (default: run until stopped)
 # VORMAND_SIM_IDLE      seconds of lumeno's idle CPU use measured once its first frame is out (default 10;
@@ -49,10 +51,28 @@ VORMAND_SIM_SENSOR=$build/platform/ax/libsns_dummy.so VORMAND_SIM_PICTURES=$buil
     "$here/make-root.sh" "$VORMAND_ROOT"
 leds=$VORMAND_ROOT/sim/leds
 
-# The set-up access point's daemon answers its client's ping (the sandbox's stand-ins come first on PATH).
+# The sandbox's stand-ins come first on PATH: the set-up access point's daemon answers its client's ping,
+# the package manager answers for the device software with the project's version, and user apps run on
+# this machine's Python (Debian's, or else the first python3 on PATH that is not a stand-in).
 if [[ -n ${VORMAND_FAKES:-} ]]; then
     printf '#!/bin/sh\n[ "$3" = ping ] && echo PONG\nexit 0\n' >"$VORMAND_FAKES/hostapd_cli"
-    chmod 0755 "$VORMAND_FAKES/hostapd_cli"
+    version=$(cat "$build/sim/package-version" 2>/dev/null || true)
+    cat >"$VORMAND_FAKES/dpkg" <<EOF
+#!/bin/sh
+if [ "\$1" = -s ] && [ "\$2" = corvane ]; then
+    printf 'Package: corvane\\nStatus: install ok installed\\nArchitecture: arm64\\nVersion: %s\\n' '${version:-0}'
+    exit 0
+fi
+echo "dpkg-query: package '\$2' is not installed" >&2
+exit 1
+EOF
+    for python in /usr/bin/python3 $(type -ap python3); do
+        [[ -x $python ]] || continue
+        [[ $python == "$VORMAND_FAKES"/* || $python == */tests/sandbox/fakes/* ]] && continue
+        printf '#!/bin/sh\nexec %q "$@"\n' "$python" >"$VORMAND_FAKES/python3"
+        break
+    done
+    chmod 0755 "$VORMAND_FAKES"/*
 fi
 
 # The appliance's network in the run's own namespace: Ethernet and Wi-Fi with their addresses (a veth pair
@@ -68,10 +88,59 @@ if ip tuntap add dev wlan0 mode tun 2>/dev/null; then
 fi
 key=$VORMAND_ROOT/sim/gpio/gpiochip3/2
 
+# Waits up to 10 s for a file that a helper writes once it serves.
+await_file() {
+    for _ in $(seq 100); do
+        [[ -s $1 ]] && return 0
+        sleep 0.1
+    done
+    echo "$2 did not start"
+    return 1
+}
+
+# The App Hub's repository (make-root.sh names it in etc/kvm/userapp.toml). A scenario, which runs in a
+# subshell, may stop it and start it again: its process id is kept in a file.
+repository_ca=$VORMAND_ROOT/etc/ssl/sim-repository.pem
+repository_pid=$VORMAND_ROOT/sim/repository.pid
+repository_start() {
+    [[ -s $repository_pid ]] && return 0
+    local wait=${1:-wait}
+    rm -f "$repository_ca"
+    set -m
+    "$build/sim/vormand_sim_repository" "$here/repository" "$repository_ca" "${VORMAND_SIM_REPOSITORY_PORT:-8443}" \
+        </dev/null >>"$out/repository.log" 2>&1 &
+    echo $! >"$repository_pid"
+    set +m
+    [[ $wait == wait ]] || return 0
+    await_file "$repository_ca" "the repository" || true
+}
+repository_stop() {
+    [[ -s $repository_pid ]] || return 0
+    local pid
+    pid=$(cat "$repository_pid")
+    rm -f "$repository_pid"
+    kill -TERM "$pid" 2>/dev/null || return 0
+    wait "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+}
+
 # Each program in its own process group, so a Ctrl-C reaches only this script, which stops them in order.
 set -m
+# The system bus with systemd's manager for the SSH and mDNS switches; its calls go to systemd.log.
+rm -f "$out/system-bus" "$out/repository.log" "$repository_pid"
+"$build/sim/vormand_sim_system_bus" "$out/system-bus" </dev/null >"$out/systemd.log" 2>&1 &
+system_bus=$!
 "$build/sim/vormand_sim_web_service" </dev/null >"$out/web-service.log" 2>&1 &
 web=$!
+# The bridge's receiver state (sim/bridge.sh ROOT signal on|off) cuts the SoC's input or gives it back.
+"$build/sim/vormand_sim_signal_switch" </dev/null >"$out/signal-switch.log" 2>&1 &
+signal_switch=$!
+# Only the App Hub asks for it, well after the start.
+repository_start nowait
+set -m
 # A sanitizer runtime need not come first: the shim stands before it on purpose.
 shim=(env "LD_PRELOAD=$build/sim/libvormand_sim_shim.so"
     "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
@@ -81,6 +150,11 @@ for _ in $(seq 100); do
     [[ -S $VORMAND_ROOT/run/kvm/vin_sock ]] && break
     sleep 0.1
 done
+# Only lumeno talks to systemd; the bus started meanwhile.
+if await_file "$out/system-bus" "the system bus"; then
+    DBUS_SYSTEM_BUS_ADDRESS=$(cat "$out/system-bus")
+    export DBUS_SYSTEM_BUS_ADDRESS
+fi
 lumeno_started_ms=$(now_ms)
 "${shim[@]}" "$build/lumeno/lumeno" --debug "$@" </dev/null > >(tee "$out/lumeno.log") 2>&1 &
 lumeno=$!
@@ -121,8 +195,9 @@ finish() {
 }
 
 stop_helpers() {
-    kill -TERM $driver "$agent" "$usb_screen" "$web" 2>/dev/null || true
-    wait $driver "$agent" "$usb_screen" "$web" 2>/dev/null || true
+    repository_stop
+    kill -TERM $driver "$agent" "$usb_screen" "$web" "$signal_switch" "$system_bus" 2>/dev/null || true
+    wait $driver "$agent" "$usb_screen" "$web" "$signal_switch" "$system_bus" 2>/dev/null || true
 }
 trap finish INT TERM
 

@@ -9,6 +9,7 @@
 #   hw-key SECONDS               the hardware key held for that long
 #   api PATH JSON                a POST to the local API (the answer is printed)
 #   bridge ARGUMENT...           sim/bridge.sh on the simulated bridge (input 1280x720@60, signal off ...)
+#   repository off|on            stops the App Hub's repository, or starts it again
 #   snapshot                     asks lumeno for its snapshot (SIGRTMIN+1): the BMP, named after the window
 #                                shown, is copied into $out/scenario
 # Each step is followed by VORMAND_SIM_SETTLE seconds (default 1) before its screenshot.
@@ -44,6 +45,16 @@ scenario_step() {
         echo "  $path: $(api "$path" "$*")"
         ;;
     bridge) "$here/bridge.sh" "$VORMAND_ROOT" "$@" >/dev/null ;;
+    repository)
+        case $1 in
+        off) repository_stop ;;
+        on) repository_start ;;
+        *)
+            echo "scenario: repository off|on" >&2
+            return 1
+            ;;
+        esac
+        ;;
     snapshot) snapshot "$out/scenario" ;;
     *)
         echo "scenario: unknown action $action" >&2
@@ -65,7 +76,8 @@ run_scenario() {
         n=$((n + 1))
         echo "step $n $name: $action $arguments"
         # shellcheck disable=SC2086 # the arguments are words
-        scenario_step "$action" $arguments || return 1
+        # No step may read the scenario's lines.
+        scenario_step "$action" $arguments </dev/null || return 1
         sleep "${VORMAND_SIM_SETTLE:-1}"
         shot_file=$out/scenario/$(printf %02d "$n")-$name.png
         screenshot "$shot_file" && echo "  screenshot: $shot_file"

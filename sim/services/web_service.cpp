@@ -1,19 +1,22 @@
 // The appliance's web service as lumeno's status monitor sees it: HTTPS on 127.0.0.1:443 (a self-signed
 // certificate, as on the appliance) answering /api/streamer/local with a stream of the bridge's current
-// input size and one client. Runs until SIGTERM or SIGINT.
+// input size and one client. Like the streaming service it stays connected to vidaxo's socket and prints
+// each notice (vin_notices.h). Runs until SIGTERM or SIGINT.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
+#include "service_support.h"
 #include "test_https/https_test_server.h"
+#include "vin_notices.h"
 
 namespace {
 
 int bridge_value(const char* name, int otherwise) {
-    const char* root = std::getenv("VORMAND_ROOT");
-    std::ifstream in(std::string(root != nullptr ? root : "") + "/proc/lt6911_info/" + name);
+    std::ifstream in(sim_service::in_root("/proc/lt6911_info/") + name);
     int value = 0;
     return in >> value ? value : otherwise;
 }
@@ -31,11 +34,7 @@ std::string stream_status() {
 }  // namespace
 
 int main() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGTERM);
-    sigaddset(&stops, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    const sigset_t stops = sim_service::block_stop_signals();
     try {
         test_https::HttpsTestServer server([](httplib::Server& routes) {
             routes.Get("/api/streamer/local", [](const httplib::Request&, httplib::Response& response) {
@@ -44,8 +43,10 @@ int main() {
         });
         std::printf("web service: https://127.0.0.1/api/streamer/local\n");
         std::fflush(stdout);
-        int signal = 0;
-        sigwait(&stops, &signal);
+        std::jthread notices([](std::stop_token stop) {
+            follow_vin_notices(sim_service::in_root("/run/kvm/vin_sock"), stop);
+        });
+        sim_service::wait_for_stop(stops);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "web service: %s\n", error.what());
         return 1;

@@ -3,7 +3,8 @@
 // one end of a socket pair instead of the file; a watcher thread sends an out-of-band byte on it whenever
 // the status file is rewritten (by sim/bridge.sh or by a program's handshake). A read takes the pending
 // event and answers nothing, so the reader reads the status itself by its path, as from the driver. Like
-// the driver, the watcher answers the handshake "ok" with "stable".
+// the driver, the watcher answers the handshake "ok" with "stable", and it keeps the power switches'
+// files in the driver's words (power_switch.cpp).
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -69,6 +70,8 @@ void watch_status_file() {
             if (event->len > 0 && std::string(event->name) == "status") {
                 notify_all();
                 answer_handshake();
+            } else if (event->len > 0 && is_power_switch_name(event->name)) {
+                normalise_power_switch(event->name);
             }
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }

@@ -1,5 +1,6 @@
 // The C library calls that the shims stand between: opens are remembered when they name a served device
-// (the bridge's status gets a descriptor of its own), and ioctls and reads on them reach the device's shim.
+// (the bridge's status gets a descriptor of its own), and ioctls, reads and writes on them reach the device's
+// shim.
 
 // The definitions below replace the C library's; its inline checking wrappers would clash with them.
 #undef _FORTIFY_SOURCE
@@ -80,6 +81,15 @@ ssize_t read(int fd, void* buffer, size_t count) {
     return next<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, count);
 }
 
+ssize_t write(int fd, const void* buffer, size_t count) {
+    static const auto write_through = next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (!sim_shim::any_power_switch_open()) return write_through(fd, buffer, count);
+    const auto device = sim_shim::device_at(fd);
+    if (device && device->kind == sim_shim::Kind::power_switch)
+        return sim_shim::power_switch_write(fd, buffer, count, write_through);
+    return write_through(fd, buffer, count);
+}
+
 int ioctl(int fd, unsigned long request, ...) noexcept {
     va_list arguments;
     va_start(arguments, request);
@@ -98,6 +108,7 @@ int ioctl(int fd, unsigned long request, ...) noexcept {
         case sim_shim::Kind::gpio_line:
             return sim_shim::gpio_ioctl(*device, fd, request, argument);
         case sim_shim::Kind::bridge_status:
+        case sim_shim::Kind::power_switch:
             break;
     }
     errno = ENOTTY;

@@ -1,5 +1,6 @@
 #include "shim_devices.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -17,6 +18,8 @@ std::map<int, OpenDevice>& open_devices() {
     static std::map<int, OpenDevice> devices;
     return devices;
 }
+
+std::atomic<int> power_switches_open{0};
 
 // The decimal number that ends the name after the prefix ("i2c-7" after "i2c-"), up to three digits.
 std::optional<int> number_after(std::string_view name, std::string_view prefix) {
@@ -37,6 +40,7 @@ std::optional<OpenDevice> device_for(const char* path) {
     if (root == nullptr || path == nullptr) return std::nullopt;
     const std::string prefix = std::string(root) + "/dev/";
     const std::string_view name(path);
+    if (auto power = power_switch_for(name)) return power;
     if (!name.starts_with(prefix)) return std::nullopt;
     const std::string_view device = name.substr(prefix.size());
     if (auto bus = number_after(device, "i2c-"))
@@ -56,7 +60,12 @@ std::string sim_file(const std::string& relative) {
 
 void remember(int fd, OpenDevice device) {
     std::lock_guard guard(devices_lock());
-    open_devices()[fd] = std::move(device);
+    auto& devices = open_devices();
+    // A descriptor closed past the shim (by the C library's own streams) comes back under the same number.
+    if (auto found = devices.find(fd); found != devices.end() && found->second.kind == Kind::power_switch)
+        --power_switches_open;
+    if (device.kind == Kind::power_switch) ++power_switches_open;
+    devices[fd] = std::move(device);
 }
 
 std::optional<OpenDevice> device_at(int fd) {
@@ -74,7 +83,14 @@ void select(int fd, int selected) {
 
 void forget(int fd) {
     std::lock_guard guard(devices_lock());
-    open_devices().erase(fd);
+    auto found = open_devices().find(fd);
+    if (found == open_devices().end()) return;
+    if (found->second.kind == Kind::power_switch) --power_switches_open;
+    open_devices().erase(found);
+}
+
+bool any_power_switch_open() {
+    return power_switches_open.load(std::memory_order_relaxed) > 0;
 }
 
 void opened(int fd, const OpenDevice& device) {

@@ -2,15 +2,17 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The device shims of the simulated appliance, preloaded into its programs. Below VORMAND_ROOT the
 // appliance's device files are regular files; the calls that only a driver could answer (ioctls, reads of
 // a bus) on the descriptors opened on them are answered here, every other call goes to the C library.
 namespace sim_shim {
 
-enum class Kind { i2c_bus, framebuffer, spi, gpio_chip, gpio_line, bridge_status };
+enum class Kind { i2c_bus, framebuffer, spi, gpio_chip, gpio_line, bridge_status, power_switch };
 
 // One open descriptor that a shim answers for: its kind, its number (bus, chip) and what it selected
 // (the I2C slave address, the GPIO line).
@@ -30,6 +32,8 @@ void remember(int fd, OpenDevice device);
 std::optional<OpenDevice> device_at(int fd);
 void select(int fd, int selected);
 void forget(int fd);
+// Whether a power switch's file is open: most writes of a process then pass without a look-up.
+bool any_power_switch_open();
 
 // Called once a descriptor is opened on the device's file.
 void opened(int fd, const OpenDevice& device);
@@ -46,5 +50,12 @@ bool is_bridge_status(const char* path, int flags);
 int open_bridge_status();
 ssize_t bridge_status_read(int fd);
 int gpio_ioctl(const OpenDevice& device, int fd, unsigned long request, void* argument);
+// The bridge's power switches: written 1 or 0, they read "on" or "off".
+using WriteCall = std::function<ssize_t(int, const void*, size_t)>;
+bool is_power_switch_name(std::string_view name);
+std::optional<OpenDevice> power_switch_for(std::string_view path);
+ssize_t power_switch_write(int fd, const void* buffer, size_t count, const WriteCall& write_through);
+// Rewrites a switch's file that holds 1 or 0 as the driver's word.
+void normalise_power_switch(std::string_view name);
 
 }  // namespace sim_shim

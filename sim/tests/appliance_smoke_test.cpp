@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -108,38 +104,30 @@ TEST(ApplianceSmokeTest, TheStripFollowsTheTestPatternAndBothProgramsStopInOrder
     EXPECT_EQ(vidaxo_log.find("reboot"), std::string::npos) << vidaxo_log;
 }
 
-// A new input on the simulated bridge reaches vidaxo as the driver's notice: it rebuilds the pipeline
-// and tells its client the new format.
-TEST(ApplianceSmokeTest, ANewBridgeInputIsAnnouncedToVidaxosClient) {
+// A new input on the simulated bridge reaches vidaxo as the driver's notice: it rebuilds the pipeline and
+// tells its client, the run's streaming service, the new format.
+TEST(ApplianceSmokeTest, ANewBridgeInputIsAnnouncedToTheStreamingService) {
     SimulatorRun run("oled");
     ASSERT_TRUE(run.started());
-    const auto socket_path = test_support::in_root("/run/kvm/vin_sock");
-    ASSERT_TRUE(SimulatorRun::wait_for([&] { return std::filesystem::exists(socket_path); },
-                                       std::chrono::seconds(20)))
-        << run.output();
-    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(client, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socket_path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const auto web_log = run.out() / "web-service.log";
     // The watcher looks for notices once it has a client.
+    ASSERT_TRUE(SimulatorRun::wait_for(
+        [&] { return test_support::read_file(web_log).find("connected to") != std::string::npos; },
+        std::chrono::seconds(20)))
+        << run.output();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
     const std::string bridge = std::string(VORMAND_SOURCE_DIR) + "/sim/bridge.sh " +
                                test_support::root().string() + " input 1280x720@60 >/dev/null";
     ASSERT_EQ(std::system(bridge.c_str()), 0);
-    std::string notice;
-    pollfd readable{client, POLLIN, 0};
-    while (notice.find('}') == std::string::npos && poll(&readable, 1, 10000) == 1) {
-        char bytes[256];
-        const ssize_t got = read(client, bytes, sizeof bytes);
-        if (got <= 0) break;
-        notice.append(bytes, static_cast<size_t>(got));
-    }
-    close(client);
-    EXPECT_EQ(notice, R"({"fps":60,"height":720,"type":"res_change","width":1280})")
-        << test_support::read_file(run.out() / "vidaxo.log");
+    EXPECT_TRUE(SimulatorRun::wait_for(
+        [&] {
+            return test_support::read_file(web_log).find(
+                       R"(notice {"fps":60,"height":720,"type":"res_change","width":1280})") !=
+                   std::string::npos;
+        },
+        std::chrono::seconds(10)))
+        << test_support::read_file(web_log) << test_support::read_file(run.out() / "vidaxo.log");
     ASSERT_TRUE(run.stop(SIGTERM));
     EXPECT_NE(run.output().find("vidaxo ended with status 0"), std::string::npos) << run.output();
 }

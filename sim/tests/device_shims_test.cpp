@@ -53,4 +53,15 @@ TEST(DeviceShimsTest, AGpioLineReadsItsLevelFromItsFile) {
     EXPECT_EQ(probe("gpio"), "level 0\n");
 }
 
+// The bridge's power switches are set with 1 or 0 and read back as the driver answers: "on" or "off";
+// other words are kept as written.
+TEST(DeviceShimsTest, APowerSwitchWrittenOneOrZeroReadsOnOrOff) {
+    const struct {
+        const char* written;
+        const char* read;
+    } cases[] = {{"0", "off\n"}, {"1", "on\n"}, {"maybe", "maybe\n"}};
+    for (const auto& one : cases)
+        EXPECT_EQ(probe(std::string("power ") + one.written), one.read) << one.written;
+}
+
 }  // namespace

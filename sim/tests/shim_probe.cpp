@@ -2,6 +2,7 @@
 // preloaded):
 //   shim_probe fb      geometry, then a mapped write: RGB565 0xF800 at the first pixel of the panel
 //   shim_probe gpio    the key line's level (chip 3, line 2)
+//   shim_probe power V writes V and a line end to the bridge's power switch, then prints what it reads
 #include <fcntl.h>
 #include <linux/fb.h>
 #include <linux/gpio.h>
@@ -54,11 +55,27 @@ int probe_gpio() {
     return 0;
 }
 
+int probe_power(const std::string& value) {
+    const std::string path = std::string(std::getenv("VORMAND_ROOT")) + "/proc/lt6911_info/power";
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const std::string line = value + "\n";
+    if (fd < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 1;
+    close(fd);
+    FILE* in = std::fopen(path.c_str(), "r");
+    if (in == nullptr) return 1;
+    char text[64] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, in);
+    std::fclose(in);
+    std::fwrite(text, 1, got, stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "fb") return probe_framebuffer();
     if (what == "gpio") return probe_gpio();
+    if (what == "power" && argc > 2) return probe_power(argv[2]);
     return 2;
 }

@@ -4,7 +4,9 @@
 // plain copy of the same size from memory that is not in any cache (cold) and from memory that is
 // (hot). The counters ratio_to_cold and ratio_to_hot are the frame's cost over each copy's.
 //
-// Run it by hand inside the sandbox; it starts the pipeline and the consumer itself.
+// Run it by hand inside the sandbox; it starts the pipeline and the consumer itself. As in the appliance's
+// run, the frame guard and the kept journal are off unless AX_SIM_GUARD_FRAMES or AX_SIM_KEEP_JOURNAL
+// turn them on (the guard alone makes a frame cost many cold copies).
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>

@@ -7,13 +7,15 @@
 
 namespace ax_sim {
 
-CallJournal::CallJournal(std::string file) : file_(std::move(file)) {}
+CallJournal::CallJournal(std::string file, bool keep) : file_(std::move(file)), keep_(keep) {}
 
 void CallJournal::add(std::string_view name, std::span<const int64_t> args, std::span<const uint8_t> record,
                       int32_t result) {
-    if (entries_.size() == kKept) entries_.pop_front();
-    entries_.push_back(
-        Call{std::string(name), {args.begin(), args.end()}, {record.begin(), record.end()}, result});
+    if (keep_) {
+        if (entries_.size() == kKept) entries_.pop_front();
+        entries_.push_back(
+            Call{std::string(name), {args.begin(), args.end()}, {record.begin(), record.end()}, result});
+    }
     if (file_.empty()) return;
     std::string line(name);
     for (int64_t arg : args) line += fmt::format(" {}", arg);

@@ -27,7 +27,7 @@ void* FrameMappings::lend(MediaBus& bus, uint64_t phys, uint32_t size) {
         return mapping.use == Use::kept && mapping.phys == phys && mapping.size == size;
     });
     if (kept != mappings_.end()) {
-        protect(kept->address, size, PROT_READ | PROT_WRITE);
+        if (guard_) protect(kept->address, size, PROT_READ | PROT_WRITE);
         kept->use = Use::lent;
         kept->last_use = ++clock_;
         return kept->address;
@@ -43,7 +43,7 @@ bool FrameMappings::give_back(void* address) {
         return mapping.address == address && mapping.use != Use::kept;
     });
     if (lent == mappings_.end()) return false;
-    if (lent->use == Use::lent) protect(lent->address, lent->size, PROT_NONE);
+    if (guard_ && lent->use == Use::lent) protect(lent->address, lent->size, PROT_NONE);
     lent->use = Use::kept;
     if (std::count_if(mappings_.begin(), mappings_.end(),
                       [](const Mapping& mapping) { return mapping.use == Use::kept; }) > kKept) {
@@ -56,7 +56,7 @@ void FrameMappings::revoke(const MediaBus::Extent& block) {
     for (Mapping& mapping : mappings_) {
         bool overlaps = mapping.phys < block.phys + block.size && block.phys < mapping.phys + mapping.size;
         if (mapping.use != Use::lent || !overlaps) continue;
-        protect(mapping.address, mapping.size, PROT_NONE);
+        if (guard_) protect(mapping.address, mapping.size, PROT_NONE);
         mapping.use = Use::revoked;
     }
 }

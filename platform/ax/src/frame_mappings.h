@@ -8,14 +8,15 @@
 
 namespace ax_sim {
 
-// The frame memory that AX_SYS_Mmap lent to this process. A mapping given back, or one whose block was
-// released, is made inaccessible at once, so a reader that touches a frame after either faults. Its
-// address range stays reserved: a stale pointer never lands in another mapping, and the next
-// AX_SYS_Mmap of the same range opens it again instead of paying for a new mapping and its page faults
-// (a frame reader maps the same few blocks 30 times a second).
+// The frame memory that AX_SYS_Mmap lent to this process. With the guard on, a mapping given back, or
+// one whose block was released, is made inaccessible at once, so a reader that touches a frame after
+// either faults (two mprotect calls a frame: about half of a frame's cost, so only where it proves
+// something). Its address range stays reserved: a stale pointer never lands in another mapping, and the
+// next AX_SYS_Mmap of the same range takes it again instead of paying for a new mapping and its page
+// faults (a frame reader maps the same few blocks 30 times a second).
 class FrameMappings {
   public:
-    FrameMappings() = default;
+    explicit FrameMappings(bool guard) : guard_(guard) {}
     FrameMappings(const FrameMappings&) = delete;
     FrameMappings& operator=(const FrameMappings&) = delete;
     ~FrameMappings();
@@ -41,6 +42,7 @@ class FrameMappings {
     static constexpr std::ptrdiff_t kKept = 16;
     void drop_oldest_kept();
 
+    bool guard_;
     std::vector<Mapping> mappings_;
     uint64_t clock_ = 0;
 };

@@ -31,14 +31,15 @@ Simulator& Simulator::instance() {
 }
 
 Simulator::Simulator()
-    : faults_(FaultTable::from_text(env_text("AX_SIM_FAULTS", ""))),
-      journal_(env_text("AX_SIM_JOURNAL", "")),
+    : core_(env_text("AX_SIM_GUARD_FRAMES", "0") == "1"),
+      faults_(FaultTable::from_text(env_text("AX_SIM_FAULTS", ""))),
+      journal_(env_text("AX_SIM_JOURNAL", ""), env_text("AX_SIM_KEEP_JOURNAL", "0") == "1"),
       bus_name_(env_text("AX_SIM_BUS", "/ax_sim_bus")),
       no_signal_at_start_(env_text("AX_SIM_NO_SIGNAL", "0") == "1") {}
 
 void Simulator::record(std::string_view name, std::span<const int64_t> args, std::span<const uint8_t> bytes,
                        int32_t result) {
-    journal_.add(name, args, bytes, result);
+    if (journal_.on()) journal_.add(name, args, bytes, result);
 }
 
 int32_t Simulator::call(std::string_view name, std::span<const int64_t> args, std::span<const uint8_t> bytes,

@@ -24,6 +24,7 @@ namespace ax_sim {
 class Simulator {
   public:
     struct Core {
+        explicit Core(bool guard_frames) : mappings(guard_frames) {}
         PipelineState state;
         std::shared_ptr<MediaBus> bus;  // set between AX_SYS_Init and AX_SYS_Deinit
         FrameMappings mappings;

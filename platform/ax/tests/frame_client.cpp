@@ -9,6 +9,7 @@
 //                    prints "read <byte>", which a sound library never lets it do
 //   init             calls AX_SYS_Init twice and prints both results
 //   idle             calls AX_SYS_Init, prints "idle" and waits to be killed
+//   journal          calls AX_SYS_Init and prints "journal <n>", the number of calls its journal keeps
 //   abandon-lock     exits while holding the bus lock
 //   deinit-at-exit   returns from main and calls AX_SYS_Deinit from an exit-time destructor, printing
 //                    "deinit at exit 0x<result>"
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
     if (AX_SYS_Init() != 0) return 3;
     if (mode == "receive" && argc == 3) return receive(std::atoi(argv[2]));
     if (mode == "touch" && argc == 3) return touch(argv[2]);
+    if (mode == "journal") {
+        std::printf("journal %zu\n", ax_sim::journal().size());
+        return 0;
+    }
     if (mode == "idle") {
         std::printf("idle\n");
         for (;;) pause();

@@ -229,6 +229,25 @@ TEST_P(FrameGivenBack, CannotBeReadAnyMore) {
     EXPECT_EQ(count(ax_sim::BlockState::held), 0);
 }
 
+// The guard and the kept journal cost every frame and every call, so the appliance's run goes without
+// them: a frame given back stays readable, and the journal keeps no call.
+TEST(Processes, WithoutTheChecksAFrameGivenBackStaysReadableAndNoCallIsKept) {
+    ax_sim::pause_producer(true);
+    ASSERT_EQ(ax_sim::bring_up_pipeline({1920, 1080, 60}), 0);
+    ASSERT_TRUE(ax_sim::produce_frame());
+    Client reader({"touch", "after-unmap"}, {"AX_SIM_GUARD_FRAMES=0"});
+    const std::string mapped = reader.line();
+    ASSERT_EQ(mapped.rfind("mapped ", 0), 0u);
+    EXPECT_EQ(reader.line(), "read " + mapped.substr(7));
+    const int status = reader.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+    Client kept({"journal"});
+    EXPECT_EQ(kept.line(), "journal 1");
+    Client not_kept({"journal"}, {"AX_SIM_KEEP_JOURNAL=0"});
+    EXPECT_EQ(not_kept.line(), "journal 0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Processes, FrameGivenBack, testing::Values("after-unmap", "after-release"),
                          [](const testing::TestParamInfo<const char*>& param) {
                              std::string name = param.param;

@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SKIPPED: tests run only inside the sandbox; run them through ctest\n");
         return 77;
     }
+    // The SoC simulator's checks cost time on the appliance's run but prove the tests' claims: a frame given
+    // back faults when touched, and the calls are kept for the journal. Child processes inherit them.
+    setenv("AX_SIM_GUARD_FRAMES", "1", 0);
+    setenv("AX_SIM_KEEP_JOURNAL", "1", 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

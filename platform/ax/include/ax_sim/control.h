@@ -8,6 +8,10 @@
 //   AX_SIM_FAULTS     injected failures, "AX_POOL_Exit=0x80030007@1,AX_VIN_Init=0x80110005" (no "@n":
 //                     every call; "@n": the nth call only)
 //   AX_SIM_JOURNAL    file to which every call is appended as a line "name args [record hex] = 0xRESULT"
+//   AX_SIM_KEEP_JOURNAL  "1": this process keeps its latest calls for journal() (otherwise it answers
+//                     nothing, and a call costs no journal entry)
+//   AX_SIM_GUARD_FRAMES  "1": a frame mapping given back, or one whose block was released, faults when
+//                     touched (two mprotect calls a frame); the project's test main turns both on
 //   AX_SIM_NO_SIGNAL  "1": this process cuts the input signal at its AX_SYS_Init; every process on the bus
 //                     sees no signal until this one calls AX_SYS_Deinit or ends
 

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "test_support/child_process.h"
+#include "test_support/sandbox.h"
+
+namespace {
+
+// vidaxo's socket as vidaxo offers it: one listener at the appliance's path, gone with vidaxo.
+class VinSocket {
+  public:
+    VinSocket() : path_(test_support::in_root("/run/kvm/vin_sock")) {
+        std::filesystem::create_directories(path_.parent_path());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path_.string().copy(address.sun_path, sizeof address.sun_path - 1);
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener_, 4) != 0) {
+            close(listener_);
+            listener_ = -1;
+        }
+    }
+    // The listener goes first: the client's end must not find it again.
+    ~VinSocket() {
+        if (listener_ >= 0) close(listener_);
+        std::filesystem::remove(path_);
+        if (client_ >= 0) close(client_);
+    }
+    VinSocket(const VinSocket&) = delete;
+    VinSocket& operator=(const VinSocket&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Takes the next client; false when none came in time.
+    bool accept_client() {
+        pollfd readable{listener_, POLLIN, 0};
+        if (listener_ < 0 || poll(&readable, 1, 10000) != 1) return false;
+        client_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        return client_ >= 0;
+    }
+    bool send(const std::string& bytes) const {
+        return write(client_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+
+  private:
+    std::filesystem::path path_;
+    int listener_ = -1;
+    int client_ = -1;
+};
+
+// The run's streaming service stays vidaxo's client: it prints each notice, and when vidaxo closes the
+// socket and comes back (a restart), it connects again and goes on printing.
+TEST(WebServiceTest, ItPrintsEveryNoticeAndConnectsAgainAfterVidaxoRestarts) {
+    const std::string first = R"({"fps":60,"height":720,"type":"res_change","width":1280})";
+    const std::string second = R"({"fps":30,"height":1080,"type":"res_change","width":1920})";
+    auto vidaxo = std::make_unique<VinSocket>();
+    const std::string path = vidaxo->path().string();
+    test_support::ChildProcess service(VORMAND_SIM_WEB_SERVICE);
+    EXPECT_EQ(service.line(), "web service: https://127.0.0.1/api/streamer/local");
+    ASSERT_TRUE(vidaxo->accept_client());
+    EXPECT_EQ(service.line(), "web service: connected to " + path);
+    // Two notices that arrive together are two lines.
+    ASSERT_TRUE(vidaxo->send(first + second));
+    EXPECT_EQ(service.line(), "web service: notice " + first);
+    EXPECT_EQ(service.line(), "web service: notice " + second);
+
+    vidaxo.reset();
+    EXPECT_EQ(service.line(), "web service: vidaxo closed " + path + "; connecting again");
+    EXPECT_EQ(service.line(), "web service: waiting for " + path);
+    vidaxo = std::make_unique<VinSocket>();
+    ASSERT_TRUE(vidaxo->accept_client());
+    EXPECT_EQ(service.line(), "web service: connected to " + path);
+    ASSERT_TRUE(vidaxo->send(first));
+    EXPECT_EQ(service.line(), "web service: notice " + first);
+
+    kill(service.pid(), SIGTERM);
+    const int status = service.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
