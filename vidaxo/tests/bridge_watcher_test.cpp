@@ -220,11 +220,12 @@ TEST_F(BridgeWatcher, AStopEndsBothThreadsAndReleasesThePipeline) {
 }
 
 TEST_F(BridgeWatcher, AStopDuringARebuildReleasesThePipelineAfterIt) {
+    // Accepted only once the first build is up, so the module is not swapped under its load.
+    int client = daemon.connect_client();
     // A sensor module that takes its time to load holds the rebuild inside VIN's bring-up.
     const auto module = test_support::in_root("/opt/lib/libsns_dummy.so");
     std::filesystem::remove(module);
     std::filesystem::copy_file(SLOW_SENSOR, module);
-    int client = daemon.connect_client();
     ax_sim::clear_journal();
     daemon.bridge().set_input(1280, 720, 60);
     auto deadline = std::chrono::steady_clock::now() + 5s;
