@@ -2,12 +2,16 @@ include(GoogleTest)
 
 set(VORMAND_SANDBOX ${CMAKE_SOURCE_DIR}/tests/sandbox/vormand-sandbox)
 
-# A GoogleTest binary whose every case runs on its own in the test sandbox.
-#   vormand_add_gtest(NAME n SOURCES a.cpp ... LIBS lib ... [TIMEOUT s])
+# A GoogleTest binary whose every case runs on its own in the test sandbox. PROCESSORS is how many cores
+# one case keeps busy (a whole simulated appliance takes several), so CTest's parallel runs stay fair.
+#   vormand_add_gtest(NAME n SOURCES a.cpp ... LIBS lib ... [TIMEOUT s] [PROCESSORS n])
 function(vormand_add_gtest)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TIMEOUT;PROCESSORS" "SOURCES;LIBS" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 60)
+    endif()
+    if(NOT T_PROCESSORS)
+        set(T_PROCESSORS 1)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     vormand_warnings(${T_NAME})
@@ -16,6 +20,6 @@ function(vormand_add_gtest)
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
         TEST_PREFIX "${T_NAME}."
-        PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT}
+        PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS}
                    ENVIRONMENT "VORMAND_SANDBOX_KEEP=${CMAKE_SOURCE_DIR}:${CMAKE_BINARY_DIR}")
 endfunction()
