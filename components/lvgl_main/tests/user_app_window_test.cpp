@@ -315,6 +315,24 @@ TEST_F(UserAppWindow, AnUnreachableRepositoryShowsItsTextAfterTheRefreshTimeOut)
     }
 }
 
+TEST_F(UserAppWindow, AReopenedHubShowsNoTileOfItsLastCatalogueWhileRefreshingOrAfterGivingUp) {
+    offer(R"(apps = [{ folder = "snake", files = ["snake/main.py"] }])");
+    open();
+    open_hub();
+    ASSERT_NE(hub_tile("snake"), nullptr);
+    click(hub_back());
+    repository.hold("scripts/apps.toml");
+    click(tile("App Hub"));
+    tick();
+    EXPECT_TRUE(visible(spinner()));
+    EXPECT_EQ(hub_tile("snake"), nullptr);
+    std::this_thread::sleep_for(200ms);
+    tick(61s);
+    tick();
+    EXPECT_TRUE(visible(label_starting("We couldn't reach")));
+    EXPECT_EQ(hub_tile("snake"), nullptr);
+}
+
 TEST_F(UserAppWindow, InstallIsBusyUntilTheJobEndsThenDoneWithTheListRebuilt) {
     offer(
         R"(apps = [{ folder = "snake", application_descriptions = "Eat the dots", files = ["snake/main.py", "snake/app.toml"] }])");

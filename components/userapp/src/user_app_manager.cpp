@@ -83,6 +83,8 @@ void UserAppManager::refresh(long timeout) {
 
 bool UserAppManager::post_refresh(asio::thread_pool& pool, long timeout) {
     if (refresh_posted_.exchange(true)) return false;
+    // The hub waits for this refresh's own answer, not the one before it.
+    available_ = false;
     asio::post(pool, [this, timeout] {
         struct Done {
             std::atomic<bool>& posted;

@@ -201,12 +201,14 @@ void LvglWindowUserAPP::open_hub() {
     const long timeout = static_cast<long>(refresh_timeout.count());
     UserAppManager::instance().post_refresh(*worker_pool(), timeout);
     refresh_started = clock();
+    // The last catalogue's tiles would stand above the spinner and a later error text.
+    clear_hub_tiles();
     show(hub_overlay, true);
     show(hub_spinner, true);
     show(hub_error, false);
 }
 
-void LvglWindowUserAPP::reflush_hub_btn() {
+void LvglWindowUserAPP::clear_hub_tiles() {
     for (auto& [folder, hub] : hub_tiles) {
         lv_group_remove_obj(hub.tile);
         bubbler->remove(hub.tile);
@@ -215,6 +217,10 @@ void LvglWindowUserAPP::reflush_hub_btn() {
     hub_tiles.clear();
     hub_focus = nullptr;
     lv_group_focus_obj(hub_back);
+}
+
+void LvglWindowUserAPP::reflush_hub_btn() {
+    clear_hub_tiles();
     auto& manager = UserAppManager::instance();
     if (!manager.available()) {
         show(hub_overlay, true);

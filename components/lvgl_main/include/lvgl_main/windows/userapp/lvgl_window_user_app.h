@@ -87,6 +87,7 @@ class LvglWindowUserAPP : public IWindow {
     void build_list_and_run_view();
     void build_hub_and_detail();
     void build_groups();
+    void clear_hub_tiles();
     // A tile row along the bottom of page; its coordinates, taken now, go to area.
     lv_obj_t* make_row(lv_obj_t* page, lv_area_t* area);
     // The tile look: border 0, grey, no theme focus outline, the selected look in LV_STATE_USER_1.
