@@ -191,6 +191,7 @@ finish() {
     stop lumeno "$lumeno"
     stop vidaxo "$vidaxo"
     stop_helpers
+    [[ ! -e $VORMAND_ROOT/sim/scenario-failed ]] || exit 1
     exit 0
 }
 
@@ -253,7 +254,11 @@ first_picture() {
 drive() {
     first_picture || return 0
     if [[ -n $scenario ]]; then
-        run_scenario "$scenario" || echo "scenario failed"
+        if ! run_scenario "$scenario"; then
+            echo "scenario failed"
+            # The stop below runs in the script itself: it reads this to end with a failure.
+            : >"$VORMAND_ROOT/sim/scenario-failed"
+        fi
         kill -TERM $$
         return 0
     fi
