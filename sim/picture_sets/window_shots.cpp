@@ -4,12 +4,19 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "build_info.h"
 #include "frame_bytes.h"
 #include "hostinfo/hi_hub.h"
 #include "lvgl_main/i18n/i18n.h"
@@ -17,11 +24,14 @@
 #include "lvgl_main/windows/lvgl_window_kvm_overview.h"
 #include "lvgl_main/windows/lvgl_window_live_preview.h"
 #include "lvgl_main/windows/settings/lvgl_window_settings.h"
+#include "lvgl_main/windows/settings/wifi/wifi_state.h"
+#include "lvgl_main/windows/switch/window_for_list_switch2.h"
 #include "lvgl_main/windows/userapp/lvgl_window_user_app.h"
 #include "queue_channel.h"
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
 #include "tools/toml_file_parser.h"
+#include "userapp/user_app_manager.h"
 #include "vormand_lvgl_fonts.h"
 
 namespace {
@@ -134,6 +144,47 @@ std::string sample_loads(int i) {
            ",\"mem_usage\":" + std::to_string(mem[i]) + "}";
 }
 
+// A quarter past ten in the morning.
+std::tm sample_local_time() {
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 14;
+    local.tm_hour = 10;
+    local.tm_min = 15;
+    return local;
+}
+
+// The Settings pages shot besides the window, by the window's entry names.
+constexpr std::pair<const char*, const char*> settings_pages[] = {
+    {"wifi", "settings_wifi"}, {"eth", "settings_eth"},      {"usb", "settings_usb"},
+    {"hdmi", "settings_hdmi"}, {"al", "settings_ambilight"}, {"panel", "settings_panel"},
+    {"help", "settings_help"}};
+
+// The sample appliance has no Wi-Fi script and no access point: its jobs are dropped, its questions
+// answered with nothing.
+class SampleWifiBackend : public IWifiStateBackend {
+  public:
+    void ap_stop() override {}
+    void connect_stop() override {}
+    void start_ap(const std::string&, const std::string&) override {}
+    void run_script(const std::string&) override {}
+    std::string ask_script(const std::string&) override { return {}; }
+    void start_listening() override {}
+    void stop_listening() override {}
+    bool is_listening() override { return false; }
+    bool has_client() override { return false; }
+};
+
+// The first label below obj with that text.
+lv_obj_t* find_label(lv_obj_t* obj, std::string_view text) {
+    if (lv_obj_check_type(obj, &lv_label_class) && text == lv_label_get_text(obj)) return obj;
+    for (uint32_t i = 0; i < lv_obj_get_child_count(obj); ++i) {
+        if (lv_obj_t* found = find_label(lv_obj_get_child(obj, static_cast<int32_t>(i)), text)) return found;
+    }
+    return nullptr;
+}
+
 // The first object below obj (itself included) that has that class.
 lv_obj_t* find_of_class(lv_obj_t* obj, const lv_obj_class_t* cls) {
     if (lv_obj_check_type(obj, cls)) return obj;
@@ -157,31 +208,61 @@ class Shooter {
             << "[time]\nformat = \"12h\"\n[strip]\nstate = false\nvalue = 50\nhor = 5\nver = 3\n"
                "[backlight]\nautoclock = \"none\"\nvalue = 80\n";
         tools::TomlFileParser::set_path(config);
+        // One installed app, older than the catalogue's of the same name.
+        const std::filesystem::path app = tools::fixed_path("/userapp/square");
+        std::filesystem::create_directories(app);
+        std::ofstream(app / "main.py") << "print('square')\n";
+        std::ofstream(app / "app.toml") << "[application]\nname = \"Square\"\nversion = \"1.0\"\n[author]\n"
+                                           "name = \"Vormand\"\nemail = \"apps@vormand.example\"\n";
         i18n_init(language_packs);
         logger->init("error", "console", "");
         status.status = sample_status();
         ui_state.state = {{"status", {{"eth", false}, {"hid", false}, {"wifi", false}, {"hdmi", false}}}};
+        // The store as start-up fills it from that file.
+        KVStore& store = KVStore::instance();
+        store.set("time_format", "12h");
+        store.set_bool("led_strip_on", false);
+        store.set_int("led_strip_brightness", 49);
+        store.set_int("led_strip_hor_num", 5);
+        store.set_int("led_strip_ver_num", 3);
+        store.set("timeout_widget", "none");
+        store.set_int("backlight_value", 80);
+        WifiState::forget();
+        WifiState::set_seams({&wifi_backend, [](const WifiStateSeams::Job&) {}, clock});
     }
+    ~Shooter() { WifiState::set_seams({}); }
+    Shooter(const Shooter&) = delete;
+    Shooter& operator=(const Shooter&) = delete;
 
-    std::vector<WindowShot> all() {
+    // For the window list the windows are kept, as the appliance keeps them, with their previews (taken
+    // only then: a window keeps the pictures it found first).
+    std::vector<WindowShot> all(bool every) {
         std::vector<WindowShot> shots;
+        std::vector<WindowEntry> windows;
+        const auto keep = [&](const char* name, const std::shared_ptr<IWindow>& window) {
+            if (every) windows.push_back({name, window, window->preview()});
+        };
         {
             LvglWindowKvmOverview::InitReso reso{logger, bar(), {}, &status, &mdns, [] { return "vormand"; },
                                                  clock};
-            LvglWindowKvmOverview window(reso);
-            shots.push_back({LvglWindowKvmOverview::picture_set,
-                             shoot(window, reso.status_bar.get(), [&] { window.tick(); })});
+            auto window = std::make_shared<LvglWindowKvmOverview>(reso);
+            shots.push_back({"overview", LvglWindowKvmOverview::picture_set,
+                             shoot(*window, reso.status_bar.get(), [&] { window->tick(); })});
+            keep(LvglWindowKvmOverview::window_name, window);
         }
         {
             LvglWindowLivePreview::InitReso reso{logger, bar(), {}};
-            LvglWindowLivePreview window(reso);
-            shots.push_back({"livepreview_p1_c0", shoot(window, reso.status_bar.get(), {})});
+            auto window = std::make_shared<LvglWindowLivePreview>(reso);
+            shots.push_back({"live_preview", "livepreview_p1_c0", shoot(*window, reso.status_bar.get(), {})});
+            keep(LvglWindowLivePreview::window_name, window);
         }
-        host_info(shots);
+        keep(LvglWindowHostInfo::window_name, host_info(shots));
         {
             LvglWindowUserAPP::InitReso reso{logger, {}, clock};
-            LvglWindowUserAPP window(reso);
-            shots.push_back({"userapp_p3_c0", shoot(window, nullptr, {})});
+            auto window = std::make_shared<LvglWindowUserAPP>(reso);
+            shots.push_back({"user_apps", "userapp_p3_c0", shoot(*window, nullptr, {})});
+            if (every) shots.push_back({"app_hub", "", shoot_hub(*window)});
+            keep(LvglWindowUserAPP::window_name, window);
         }
         {
             LvglWindowSettings::InitReso reso;
@@ -192,14 +273,30 @@ class Shooter {
             reso.devices = {&on, &off, &on, &on, &on, &off, &off, &on};
             reso.factory_reset = []() -> std::expected<void, std::string> { return {}; };
             reso.clock = clock;
-            LvglWindowSettings window(reso);
-            shots.push_back({LvglWindowSettings::picture_set, shoot(window, reso.status_bar.get(), {})});
+            auto window = std::make_shared<LvglWindowSettings>(reso);
+            shots.push_back(
+                {"settings", LvglWindowSettings::picture_set, shoot(*window, reso.status_bar.get(), {})});
+            if (every) {
+                for (const auto& [entry, name] : settings_pages)
+                    shots.push_back({name, "", shoot_page(*window, entry)});
+            }
+            keep(LvglWindowSettings::window_name, window);
+        }
+        if (every) {
+            WindowForListSwitch2 list(&windows, logger);
+            list.create();
+            list.resume({});
+            steps(12);
+            shots.push_back({"window_list", "", panel.render()});
+            list.pause();
         }
         return shots;
     }
 
   private:
-    std::shared_ptr<StatusBar> bar() { return std::make_shared<StatusBar>(logger, &status, &ui_state); }
+    std::shared_ptr<StatusBar> bar() {
+        return std::make_shared<StatusBar>(logger, &status, &ui_state, sample_local_time);
+    }
 
     // The window created and shown, its status bar brought up to date, given a few steps to settle.
     Rgb565Picture shoot(IWindow& window, StatusBar* status_bar, const std::function<void()>& prepare) {
@@ -213,13 +310,56 @@ class Shooter {
         return shot;
     }
 
+    // A Settings page opened from the window's nav list as a click on its nav button opens it, as it is
+    // after two of the window's once-a-second refreshes.
+    Rgb565Picture shoot_page(LvglWindowSettings& window, const char* entry) {
+        window.resume({});
+        lv_obj_send_event(window.nav_button(entry), LV_EVENT_CLICKED, nullptr);
+        sample_build_line();
+        for (int second = 0; second < 3; ++second) {
+            window.tick();
+            steps(25);
+        }
+        Rgb565Picture shot = panel.render();
+        window.pause();
+        return shot;
+    }
+
+    // The Help page's build line shows a sample commit of a clean tree, so that the picture does not
+    // change with every commit or local change.
+    static void sample_build_line() {
+        const std::string commit(std::string_view(build_info::commit).substr(0, 8));
+        lv_obj_t* line = commit.empty() ? nullptr : find_label(lv_screen_active(), commit);
+        if (!line) return;
+        lv_label_set_text(line, "5a3c9e01");
+        lv_obj_set_style_text_decor(line, LV_TEXT_DECOR_NONE, 0);
+    }
+
+    // The App Hub opened from the window's row, once the catalogue's refresh has ended (at most ten
+    // seconds; the window's own clock stands still meanwhile, so its refresh time-out never comes first).
+    Rgb565Picture shoot_hub(LvglWindowUserAPP& window) {
+        window.resume({});
+        steps(2);
+        lv_obj_t* entry = find_label(lv_screen_active(), i18n_get_text("window.userapp.btnname"));
+        if (entry) lv_obj_send_event(lv_obj_get_parent(entry), LV_EVENT_CLICKED, nullptr);
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (!UserAppManager::instance().available() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        window.tick();
+        steps(12);
+        Rgb565Picture shot = panel.render();
+        window.pause();
+        return shot;
+    }
+
     // The gauges after eight seconds of loads, then the chart of those seconds.
-    void host_info(std::vector<WindowShot>& shots) {
+    std::shared_ptr<IWindow> host_info(std::vector<WindowShot>& shots) {
         auto channel = std::make_shared<QueueChannel>("picture-sets");
         (void)HIHub::instance().add_channel(channel);
         LvglWindowHostInfo::InitReso reso{logger, bar(), {}, clock};
-        LvglWindowHostInfo window(reso);
-        shots.push_back({"hostinfo_p2_c0", shoot(window, reso.status_bar.get(), [&] {
+        auto shared = std::make_shared<LvglWindowHostInfo>(reso);
+        LvglWindowHostInfo& window = *shared;
+        shots.push_back({"host_info", "hostinfo_p2_c0", shoot(window, reso.status_bar.get(), [&] {
                              for (int i = 0; i < 8; ++i) {
                                  channel->pending =
                                      frame_bytes::typed(1, frame_bytes::bytes(sample_loads(i)));
@@ -232,8 +372,9 @@ class Shooter {
         lv_obj_t* chart = find_of_class(lv_screen_active(), &lv_chart_class);
         if (chart) lv_group_focus_obj(lv_obj_get_parent(chart));
         steps(20);
-        shots.push_back({"hostinfo_p2_c1", panel.render()});
+        shots.push_back({"host_info_chart", "hostinfo_p2_c1", panel.render()});
         window.pause();
+        return shared;
     }
 
     tools::MonotonicClock clock = [] { return now; };
@@ -244,15 +385,24 @@ class Shooter {
     SampleSwitch on{true};
     SampleSwitch off{false};
     SampleSwitch& mdns = on;
+    SampleWifiBackend wifi_backend;
 };
+
+std::vector<WindowShot> shoot(bool every) {
+    lv_init();
+    lv_tick_set_cb(read_tick);
+    std::vector<WindowShot> shots = Shooter().all(every);
+    lv_tick_set_cb(nullptr);
+    lv_deinit();
+    return shots;
+}
 
 }  // namespace
 
 std::vector<WindowShot> shoot_windows() {
-    lv_init();
-    lv_tick_set_cb(read_tick);
-    std::vector<WindowShot> shots = Shooter().all();
-    lv_tick_set_cb(nullptr);
-    lv_deinit();
-    return shots;
+    return shoot(false);
+}
+
+std::vector<WindowShot> shoot_every_view() {
+    return shoot(true);
 }

@@ -23,6 +23,17 @@ TEST(BrightnessLevelTest, LedBrightnessMapsBackOntoTheSmallestLevel) {
     }
 }
 
+// What the Ambilight page starts its slider at maps back onto the LED brightness it came from.
+TEST(BrightnessLevelTest, EveryLedBrightnessRoundTripsThroughItsLevelExactly) {
+    for (int brightness = ambilight_lowest_brightness; brightness <= ambilight_highest_brightness;
+         ++brightness) {
+        const int level = al_brightness_to_level(brightness);
+        EXPECT_GE(level, al_lowest_level) << brightness;
+        EXPECT_LE(level, al_highest_level) << brightness;
+        EXPECT_EQ(al_level_to_brightness(level), brightness) << brightness;
+    }
+}
+
 TEST(AmbilightBrightnessTableTest, KnownEntriesAndNoRowBelowTheOneBefore) {
     const auto& table = ambilight_brightness_table();
     struct Case {

@@ -126,13 +126,16 @@ TEST_F(AmbilightPage, MissingCountsShowOneAndCountFromOne) {
     EXPECT_EQ(saved<int>("strip.ver"), 2);
 }
 
-TEST_F(AmbilightPage, StartBrightnessComesFromTheLedBrightness) {
+// The build writes no level: strip.value keeps the one the file has (50 here), whichever level the
+// slider starts at.
+TEST_F(AmbilightPage, StartBrightnessComesFromTheLedBrightnessAndTheFileKeepsItsLevel) {
     const struct {
         const char* stored;
         int level;
         int brightness;
     } cases[] = {{"49", 49, 49}, {nullptr, 91, 68}, {"bright", 91, 68},
                  {"10", 8, 30},  {"90", 92, 68},    {"30", 8, 30}};
+    const std::string file = test_support::read_file(config);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "missing");
         KVStore::instance().reset();
@@ -141,7 +144,7 @@ TEST_F(AmbilightPage, StartBrightnessComesFromTheLedBrightness) {
         build();
         EXPECT_EQ(lv_slider_get_value(slider()), c.level);
         EXPECT_EQ(KVStore::instance().get_int("led_strip_brightness"), c.brightness);
-        EXPECT_EQ(saved<int>("strip.value"), c.level);
+        EXPECT_EQ(test_support::read_file(config), file);
     }
 }
 
@@ -177,11 +180,14 @@ TEST_F(AmbilightPage, BrightnessButtonsAndSliderStayWithinTheLevels) {
     rig.write_png("settings_ambilight_on");
 }
 
-TEST_F(AmbilightPage, EveryBuildShowsAndWritesTheStoredSwitchState) {
+// The configuration already holds the state the store was given from it at start: only the store is
+// written, the file stays as it is.
+TEST_F(AmbilightPage, EveryBuildShowsTheStoredSwitchStateAndLeavesTheFile) {
     const struct {
         const char* stored;
         bool on;
     } cases[] = {{nullptr, false}, {"true", true}, {"false", false}, {"yes", false}};
+    const std::string file = test_support::read_file(config);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "missing");
         KVStore::instance().reset();
@@ -193,7 +199,7 @@ TEST_F(AmbilightPage, EveryBuildShowsAndWritesTheStoredSwitchState) {
         EXPECT_EQ(stored("al_need_redraw"), std::nullopt) << "before the page's timer";
         steps(2);
         EXPECT_EQ(stored("led_strip_on"), c.on ? "true" : "false");
-        EXPECT_EQ(saved<bool>("strip.state"), c.on);
+        EXPECT_EQ(test_support::read_file(config), file);
         EXPECT_EQ(stored("al_need_redraw"), "true");
         EXPECT_EQ(stored("led_strip_need_update"), c.on ? std::optional<std::string>("true") : std::nullopt);
         EXPECT_EQ(hidden(w[3]), c.on);

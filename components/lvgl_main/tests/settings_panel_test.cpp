@@ -102,11 +102,14 @@ TEST_F(PanelPage, FirstFocusComesAfterAHundredMilliseconds) {
     EXPECT_EQ(lv_group_get_focused(page_group("panel")), widgets("panel")[2]) << "123 ms";
 }
 
-TEST_F(PanelPage, StartBrightnessIsLimitedSetOnTheBacklightAndSaved) {
+// The build writes nothing: backlight.value keeps what the file has (100 here), beyond the slider's
+// range or not.
+TEST_F(PanelPage, StartBrightnessIsLimitedAndSetOnTheBacklightAndTheFileKeepsItsValue) {
     const struct {
         const char* stored;
         int slider;
     } cases[] = {{"100", 92}, {nullptr, 92}, {"5", 8}, {"50", 50}, {"8", 8}, {"92", 92}, {"x", 92}};
+    const std::string file = test_support::read_file(config);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "missing");
         if (c.stored) {
@@ -117,7 +120,7 @@ TEST_F(PanelPage, StartBrightnessIsLimitedSetOnTheBacklightAndSaved) {
         open();
         EXPECT_EQ(lv_slider_get_value(slider()), c.slider);
         EXPECT_EQ(brightness_file(), brightness_file_of(c.slider));
-        EXPECT_EQ(saved<int>("backlight.value"), c.slider);
+        EXPECT_EQ(test_support::read_file(config), file);
     }
     EXPECT_EQ(brightness_file_of(92), "100");
     EXPECT_EQ(brightness_file_of(8), "3");
@@ -152,15 +155,28 @@ TEST_F(PanelPage, StepButtonsAndSliderStayWithinItsRange) {
     rig.write_png("settings_panel_brightness");
 }
 
+// Every slider value is saved as it is, so the next start shows it again, and sets its backlight level.
+TEST_F(PanelPage, EverySliderValueIsSavedAsItIsAndSetsItsBacklightLevel) {
+    open();
+    for (int value = 8; value <= 92; ++value) {
+        SCOPED_TRACE(value);
+        slide_to(slider(), value);
+        EXPECT_EQ(lv_slider_get_value(slider()), value);
+        EXPECT_EQ(saved<int>("backlight.value"), value);
+        EXPECT_EQ(brightness_file(), brightness_file_of(value));
+    }
+}
+
 TEST_F(PanelPage, LongPressOnAStepButtonLeavesTheWindowAndKeepsTheBrightness) {
     fresh_store({{"backlight_value", "50"}});
     open();
     open_page("panel");
+    const std::string file = test_support::read_file(config);
     lv_group_focus_obj(plus());
     rig.key_long_press();
     EXPECT_EQ(step(), WindowStatus::leave);
     EXPECT_EQ(lv_slider_get_value(slider()), 50);
-    EXPECT_EQ(saved<int>("backlight.value"), 50);
+    EXPECT_EQ(test_support::read_file(config), file);
 }
 
 TEST_F(PanelPage, IdleSwitchesExcludeEachOther) {
@@ -267,10 +283,11 @@ TEST_F(PanelPage, MissingBacklightLeavesThePageWorking) {
         SCOPED_TRACE(c.what);
         fresh_store({{"backlight_value", "60"}}, c.key);
         ASSERT_THROW(KernelPWMBacklightController::instance(), std::runtime_error);
+        const std::string file = test_support::read_file(config);
         open();
         ASSERT_EQ(widgets("panel").size(), 8U);
         EXPECT_EQ(lv_slider_get_value(slider()), 60);
-        EXPECT_EQ(saved<int>("backlight.value"), 60);
+        EXPECT_EQ(test_support::read_file(config), file) << "the build writes nothing";
         open_page("panel");
         key_click_on(plus());
         key_click_on(plus());

@@ -13,6 +13,7 @@
 #include "lvgl_main/windows/lvgl_window_host_info.h"
 #include "lvgl_main/windows/lvgl_window_kvm_overview.h"
 #include "png_writer.h"
+#include "rgb_of.h"
 #include "test_support/sandbox.h"
 #include "window_shots.h"
 
@@ -41,12 +42,7 @@ std::vector<uint8_t> file_bytes(const std::filesystem::path& path) {
 }
 
 void write_png(const std::string& name, const Rgb565Picture& picture) {
-    std::vector<uint8_t> rgb;
-    for (uint16_t pixel : picture.pixels) {
-        rgb.push_back(static_cast<uint8_t>((pixel >> 11) * 255 / 31));
-        rgb.push_back(static_cast<uint8_t>(((pixel >> 5) & 0x3F) * 255 / 63));
-        rgb.push_back(static_cast<uint8_t>((pixel & 0x1F) * 255 / 31));
-    }
+    const std::vector<uint8_t> rgb = rgb_of(picture);
     const auto dir = std::filesystem::path(VORMAND_BINARY_DIR) / "picture_sets";
     std::filesystem::create_directories(dir);
     write_rgb_png(dir / (name + ".png"), static_cast<int>(picture.width), static_cast<int>(picture.height),

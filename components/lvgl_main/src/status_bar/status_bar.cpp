@@ -67,8 +67,11 @@ BasicStatus copy_of(GuardedBasicStatus& source) {
 }  // namespace
 
 StatusBar::StatusBar(std::shared_ptr<ILogger> app_logger, GuardedBasicStatus* status,
-                     GuardedJsonState* document)
-    : logger(std::move(app_logger)), status_source(status), ui_state(document) {}
+                     GuardedJsonState* document, LocalClock clock)
+    : logger(std::move(app_logger)),
+      status_source(status),
+      ui_state(document),
+      local_clock(std::move(clock)) {}
 
 StatusBar::~StatusBar() {
     lv_style_reset(&time_style);
@@ -167,7 +170,7 @@ void StatusBar::refresh_links() {
 
 void StatusBar::refresh_time() {
     if (hidden()) return;
-    std::string text = time_text(is_24h());
+    std::string text = time_text(is_24h(), local_clock());
     if (text == shown_time_text) return;
     shown_time_text = std::move(text);
     lv_label_set_text(time_label, shown_time_text.c_str());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lvgl.h"
+#include "lvgl_main/clock/time_text.h"
 #include "lvgl_main/event_bubble/event_bubble_policies.h"
 #include "lvgl_main/event_bubble/event_bubbler.h"
 #include "tools/logger.h"
@@ -26,7 +27,9 @@ class StatusBar : public IStatusBar {
   public:
     static constexpr int32_t height = 34;
 
-    StatusBar(std::shared_ptr<ILogger> logger, GuardedBasicStatus* status_source, GuardedJsonState* ui_state);
+    // The time shown is local_clock's.
+    StatusBar(std::shared_ptr<ILogger> logger, GuardedBasicStatus* status_source, GuardedJsonState* ui_state,
+              LocalClock local_clock = local_time);
     // The window deletes the bar's objects before it lets the bar go.
     ~StatusBar() override;
 
@@ -53,6 +56,7 @@ class StatusBar : public IStatusBar {
     std::shared_ptr<ILogger> logger;
     GuardedBasicStatus* status_source;
     GuardedJsonState* ui_state;
+    LocalClock local_clock;
     std::string shown_time_text;
     lv_style_t time_style{};
     lv_obj_t* bar = nullptr;

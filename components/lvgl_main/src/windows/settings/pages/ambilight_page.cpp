@@ -72,8 +72,12 @@ const lv_image_dsc_t* ambilight_icon() {
     return icon.dsc();
 }
 
-void send_value_changed(lv_obj_t* obj) {
-    lv_obj_send_event(obj, LV_EVENT_VALUE_CHANGED, nullptr);
+// The parameter of the switch's VALUE_CHANGED that only shows the stored state after a build: the
+// configuration already holds it.
+int showing_stored_state = 0;
+
+void show_stored_state(lv_obj_t* strip_switch) {
+    lv_obj_send_event(strip_switch, LV_EVENT_VALUE_CHANGED, &showing_stored_state);
 }
 
 }  // namespace
@@ -202,7 +206,7 @@ void AmbilightPageState::on_slider_changed(lv_event_t* e) {
 }
 
 // The strip off shows the count cards, on the brightness card; the refresh then brings the switch card
-// back into view.
+// back into view. A user's change is also written to the configuration.
 void AmbilightPageState::on_switch_changed(lv_event_t* e) {
     auto* window = static_cast<LvglWindowSettings*>(lv_event_get_user_data(e));
     const bool on = lv_obj_has_state(lv_event_get_target_obj(e), LV_STATE_CHECKED);
@@ -213,7 +217,7 @@ void AmbilightPageState::on_switch_changed(lv_event_t* e) {
     KVStore& store = KVStore::instance();
     store.set_bool("led_strip_on", on);
     if (on) store.set_bool("led_strip_need_update", true);
-    save_setting(*window->logger, "strip.state", on);
+    if (lv_event_get_param(e) != &showing_stored_state) save_setting(*window->logger, "strip.state", on);
     store.set_bool("al_need_redraw", true);
 }
 
@@ -248,16 +252,18 @@ bool LvglWindowSettings::al_ui_init() {
     lv_obj_add_event_cb(brightness.slider, AmbilightPageState::on_slider_changed, LV_EVENT_VALUE_CHANGED,
                         this);
 
+    // The slider shows the smallest level of the LED brightness, which maps back onto that brightness
+    // exactly; strip.value keeps the level it was given until the user moves the slider.
     const int led_brightness = store.get_int("led_strip_brightness").value_or(ambilight_highest_brightness);
     const int32_t level = al_brightness_to_level(led_brightness);
     lv_slider_set_value(brightness.slider, level, LV_ANIM_OFF);
-    AmbilightPageState::store_level(*this, level);
+    store.set_int("led_strip_brightness", al_level_to_brightness(level));
 
     lv_group_t* page_group =
         scheme.focus_group({back.button, horizontal.minus, horizontal.plus, vertical.minus, vertical.plus,
                             strip.card, brightness.minus.button, brightness.plus.button});
-    // Shows the cards of the stored state and writes it back, once after every build.
-    run_once_after(strip.sw, build_timers_ms, send_value_changed);
+    // Shows the cards of the stored state, once after every build.
+    run_once_after(strip.sw, build_timers_ms, show_stored_state);
     scheme.enter(al_nav, {page,
                           page_group,
                           {back.icon, back.focused, back.button, horizontal.card, horizontal.count,

@@ -89,7 +89,7 @@ struct PanelPageState {
     static std::vector<lv_obj_t*>& widgets(LvglWindowSettings& window) {
         return window.page_map[window.panel_nav].views.front().widgets;
     }
-    static void set_brightness(LvglWindowSettings& window, lv_obj_t* slider, int32_t value);
+    static int32_t show_brightness(LvglWindowSettings& window, lv_obj_t* slider, int32_t value);
     static void apply_idle_mode(LvglWindowSettings& window, const IdleMode& mode);
     static void set_nav_look(LvglWindowSettings& window);
 
@@ -98,9 +98,9 @@ struct PanelPageState {
     static void on_time_format_changed(lv_event_t* e);
 };
 
-// Shows value (limited to the slider's range) on the slider, sets the backlight to its level and writes
-// it to the file. Without a backlight the rest still happens; the device is asked for again next time.
-void PanelPageState::set_brightness(LvglWindowSettings& window, lv_obj_t* slider, int32_t value) {
+// Shows value (limited to the slider's range) on the slider and sets the backlight to its level; answers
+// the value shown. Without a backlight the slider still moves; the device is asked for again next time.
+int32_t PanelPageState::show_brightness(LvglWindowSettings& window, lv_obj_t* slider, int32_t value) {
     PanelPageState& state = *window.panel_page;
     const int32_t v = std::clamp(value, slider_lowest, slider_highest);
     lv_slider_set_value(slider, v, LV_ANIM_OFF);
@@ -114,7 +114,7 @@ void PanelPageState::set_brightness(LvglWindowSettings& window, lv_obj_t* slider
         }
         state.backlight_missing = true;
     }
-    save_setting(*window.logger, "backlight.value", static_cast<int>(v));
+    return v;
 }
 
 // The idle time the overlays read and the "ui" document's "sleep_s" of a mode.
@@ -154,7 +154,8 @@ void PanelPageState::set_nav_look(LvglWindowSettings& window) {
 void PanelPageState::on_slider_changed(lv_event_t* e) {
     auto* window = static_cast<LvglWindowSettings*>(lv_event_get_user_data(e));
     lv_obj_t* slider = lv_event_get_target_obj(e);
-    set_brightness(*window, slider, lv_slider_get_value(slider));
+    const int32_t shown = show_brightness(*window, slider, lv_slider_get_value(slider));
+    save_setting(*window->logger, "backlight.value", static_cast<int>(shown));
 }
 
 // The clock and the screen-off switch exclude each other; unchecking either leaves no idle mode.
@@ -207,9 +208,11 @@ bool LvglWindowSettings::panel_ui_init() {
     const SettingsSwitchCard time_format =
         switch_card("window.settings.panel.timeformat.subtitle", PanelPageState::on_time_format_changed);
 
+    // The stored value stays as it is until the user moves the slider: one beyond the slider's range is
+    // only shown (and applied) as the nearest end.
     KVStore& store = KVStore::instance();
-    PanelPageState::set_brightness(*this, brightness.slider,
-                                   store.get_int("backlight_value").value_or(slider_highest));
+    PanelPageState::show_brightness(*this, brightness.slider,
+                                    store.get_int("backlight_value").value_or(slider_highest));
     const std::string idle = store.get_string("timeout_widget").value_or("none");
     if (idle == clock_mode.name) {
         set_checked(clock_card.sw, true);

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "simulator_run.h"
+#include "test_support/sandbox.h"
+
+namespace {
+
+int ui_loop_steps() {
+    const std::string steps = test_support::read_file(test_support::root() / "sim/ui-loop");
+    return static_cast<int>(std::count(steps.begin(), steps.end(), '\n'));
+}
+
+// A start of the LCD edition and its stop change no stored setting: levels beyond the sliders' range
+// (the defaults' 100) or between the levels of one LED brightness (50) stay as the file has them, and
+// the file is not rewritten.
+TEST(StoredSettingsTest, AStartAndStopOfTheLcdEditionLeaveTheConfigurationFileAsItWas) {
+    const auto config = test_support::in_root("/etc/kvm/lumeno.toml");
+    const std::string given = R"([backlight]
+autoclock = "none"
+value = 100
+
+[i18n]
+lang = "en-US"
+
+[strip]
+hor = 5
+state = false
+value = 50
+ver = 3
+
+[time]
+format = "12h"
+
+[ui]
+setup = false
+)";
+    std::filesystem::create_directories(config.parent_path());
+    test_support::write_file(config, given);
+    setenv("VORMAND_SIM_IDLE", "0", 1);
+    SimulatorRun run("lcd");
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(SimulatorRun::wait_for(
+        [] { return std::filesystem::exists(test_support::root() / "sim/first-frame"); },
+        std::chrono::seconds(30)))
+        << run.output();
+    // Past the pages' timers that run once after the windows are built.
+    EXPECT_TRUE(SimulatorRun::wait_for([] { return ui_loop_steps() > 30; }, std::chrono::seconds(10)))
+        << run.output();
+    ASSERT_TRUE(run.stop(SIGTERM));
+    EXPECT_NE(run.output().find("lumeno ended with status 0"), std::string::npos) << run.output();
+    EXPECT_EQ(test_support::read_file(config), given);
+}
+
+}  // namespace
