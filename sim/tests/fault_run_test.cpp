@@ -126,6 +126,10 @@ class TricklingBodies {
 // request header, 4 idle and 4 trickle a body.
 TEST(FaultRunTest, SigtermEndsLumenoWithinASecondWhileClientsHoldConnections) {
     setenv("VORMAND_SIM_IDLE", "0", 1);
+    // The leak check at exit scans the whole heap, a second or more on a loaded machine: the sanitizer's
+    // time, not the stop's. Every other run keeps it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", ((asan != nullptr ? std::string(asan) + ":" : "") + "detect_leaks=0").c_str(), 1);
     SimulatorRun run("lcd");
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(serving("lcd")) << run.output();
