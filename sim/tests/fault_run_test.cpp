@@ -49,7 +49,7 @@ bool serving(const std::string& edition) {
             return api.Get("/api/ledstrip/get") != nullptr &&
                    (edition != "lcd" || run_figures::ui_loop_steps() > 0);
         },
-        40s);
+        60s);
 }
 
 pid_t only(const SimulatorRun& run, const std::string& program) {

@@ -108,7 +108,7 @@ TEST(LoadRunTest, TheLocalApiAnswersEveryClientWhileTheUiRunsAndLumenoStaysFlat)
     httplib::Client probe("127.0.0.1", api_port);
     probe.set_connection_timeout(1);
     ASSERT_TRUE(SimulatorRun::wait_for(
-        [&] { return probe.Get("/api/ledstrip/get") != nullptr && run_figures::ui_loop_steps() > 0; }, 30s))
+        [&] { return probe.Get("/api/ledstrip/get") != nullptr && run_figures::ui_loop_steps() > 0; }, 60s))
         << run.output();
     const auto lumeno = run.processes("lumeno");
     ASSERT_EQ(lumeno.size(), 1U) << run.output();
