@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -65,4 +67,43 @@ bool SimulatorRun::stop(int signal, bool whole_group) {
     }
     pid_ = -1;
     return ended;
+}
+
+namespace {
+
+pid_t parent_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The command name may hold blanks and parentheses: the fields follow its last ')'.
+    const auto end = line.rfind(')');
+    if (end == std::string::npos) return -1;
+    std::istringstream fields(line.substr(end + 1));
+    char state = 0;
+    pid_t parent = -1;
+    fields >> state >> parent;
+    return parent;
+}
+
+std::string program_of(pid_t pid) {
+    const std::string command = test_support::read_file("/proc/" + std::to_string(pid) + "/cmdline");
+    return std::filesystem::path(command.substr(0, command.find('\0'))).filename().string();
+}
+
+}  // namespace
+
+std::vector<pid_t> SimulatorRun::processes(const std::string& program) const {
+    std::vector<pid_t> found;
+    if (pid_ <= 0) return found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        if (pid == pid_ || program_of(pid) != program) continue;
+        pid_t above = parent_of(pid);
+        while (above > 1 && above != pid_) above = parent_of(above);
+        if (above == pid_) found.push_back(pid);
+    }
+    return found;
 }

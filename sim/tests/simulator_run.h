@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 // One run of the simulated appliance (sim/run-appliance.sh) as a person starts it, in its own process
 // group, its output kept in a file, its pictures and logs in the test's appliance root.
@@ -28,6 +29,10 @@ class SimulatorRun {
     // Sends the signal to the script alone, or as Ctrl-C does to its whole process group, and waits for it
     // to end; false when it did not end in time (it is then killed).
     bool stop(int signal, bool whole_group = false);
+
+    // The run's processes (the script's descendants) that run the program of that file name, e.g.
+    // "lumeno" or "dbus-daemon": the only ones a test may signal.
+    std::vector<pid_t> processes(const std::string& program) const;
 
   private:
     pid_t pid_ = -1;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+// What the load and fault runs measure of the simulated appliance, and how long they run.
+namespace run_figures {
+
+// The short form (CI) or, with VORMAND_LONG_RUNS=1, the long one.
+bool long_runs();
+template <typename T>
+T short_or_long(T short_form, T long_form) {
+    return long_runs() ? long_form : short_form;
+}
+
+// A process's resident memory (VmRSS) in KiB and its open descriptors; -1 when it is gone.
+long resident_kib(pid_t pid);
+long open_descriptors(pid_t pid);
+// Whether the process has ended (gone, or a zombie waiting for its parent).
+bool ended(pid_t pid);
+
+// The UI loop's steps so far, as the shim writes them to ROOT/sim/ui-loop.
+std::size_t ui_loop_steps();
+// The figure of the steps after the first `from` ones: their number and busy times, as the simulator's
+// --measure run prints them.
+std::string ui_loop_figure(const std::string& what, std::size_t from);
+
+}  // namespace run_figures
