@@ -227,6 +227,10 @@ void blend_color_row(lv_layer_t* layer, int32_t x, int32_t y, int32_t len, lv_co
                      const uint8_t* mask) {
     // Runs shorter than this go through the masked blend with their neighbours: a call costs more.
     constexpr int32_t kMinRun = 16;
+    if (len < kMinRun) {
+        blend_color(layer, {x, y, x + len - 1, y}, color, opa, mask, len);
+        return;
+    }
     int32_t masked_from = 0;  // start of the pending stretch for the masked blend
     int32_t i = 0;
     const auto flush_masked = [&](int32_t end) {
