@@ -48,12 +48,29 @@ void fill_shape(lv_layer_t* layer, const lv_area_t& outer, int32_t radius, const
             y = last;
             continue;
         }
-        round_rect_row(outer, r, y, c.x1, w, mask.data());
-        if (inner) {
-            round_rect_row(*inner, ri, y, c.x1, w, hole.data());
-            for (int32_t i = 0; i < w; ++i) mask[i] = mul8(mask[i], 255 - hole[i]);
+        // Only the row's ends vary: between the corners of both shapes the row is solid, or empty over the
+        // hole.
+        const auto ends = [&](int32_t x1, int32_t x2) {
+            if (x1 > x2) return;
+            const int32_t n = x2 - x1 + 1;
+            round_rect_row(outer, r, y, x1, n, mask.data());
+            if (inner) {
+                round_rect_row(*inner, ri, y, x1, n, hole.data());
+                for (int32_t i = 0; i < n; ++i) mask[i] = mul8(mask[i], 255 - hole[i]);
+            }
+            lv::draw_sw::blend_color_row(layer, x1, y, n, color, opa, mask.data());
+        };
+        const int32_t mid1 =
+            std::max(c.x1, in_hole_rows ? std::max(outer.x1 + r, inner->x1 + ri) : outer.x1 + r);
+        const int32_t mid2 =
+            std::min(c.x2, in_hole_rows ? std::min(outer.x2 - r, inner->x2 - ri) : outer.x2 - r);
+        if (mid1 > mid2) {
+            ends(c.x1, c.x2);
+            continue;
         }
-        lv::draw_sw::blend_color_row(layer, c.x1, y, w, color, opa, mask.data());
+        ends(c.x1, mid1 - 1);
+        if (!in_hole_rows) blend_color(layer, {mid1, y, mid2, y}, color, opa);
+        ends(mid2 + 1, c.x2);
     }
 }
 

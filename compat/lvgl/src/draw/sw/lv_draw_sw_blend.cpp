@@ -120,48 +120,64 @@ uint8_t* row_start(const lv_layer_t* layer, int32_t x, int32_t y, int size) {
            static_cast<size_t>(x - layer->buf_area.x1) * static_cast<size_t>(size);
 }
 
-// The mask row for y after the layer's rounded clips, or NULL when the row is fully covered; *skip when
-// nothing of the row remains.
-const uint8_t* effective_mask(const lv_layer_t* layer, const lv_area_t& area, const lv_area_t& c, int32_t y,
-                              const uint8_t* mask, int32_t mask_stride, bool* skip) {
-    const uint8_t* m =
-        mask ? mask + static_cast<size_t>(y - area.y1) * static_cast<size_t>(mask_stride) + (c.x1 - area.x1)
-             : nullptr;
-    *skip = false;
+bool has_clips(const lv_layer_t* layer) {
     const auto* clips = static_cast<const RoundClips*>(layer->_clip_masks);
-    if (!clips || clips->empty()) return m;
+    return clips && !clips->empty();
+}
+
+// The mask row m (NULL for full coverage) of row y from x after the layer's rounded clips; NULL when nothing
+// of the row remains.
+const uint8_t* clipped_mask(const lv_layer_t* layer, int32_t x, int32_t y, int32_t w, const uint8_t* m) {
     thread_local std::vector<uint8_t> line;
-    const int32_t w = lv_area_get_width(&c);
     line.resize(static_cast<size_t>(w));
     if (m) {
         std::memcpy(line.data(), m, static_cast<size_t>(w));
     } else {
         std::memset(line.data(), 255, static_cast<size_t>(w));
     }
-    *skip = !apply_clips(layer, y, c.x1, w, line.data());
-    return line.data();
+    return apply_clips(layer, y, x, w, line.data()) ? line.data() : nullptr;
+}
+
+// Walks the rows of c: the pixels of each and the mask row at c.x1 (NULL for full coverage) after the
+// layer's rounded clips; rows the clips leave nothing of are skipped.
+template <class F, class Row>
+void for_rows(lv_layer_t* layer, const lv_area_t& area, const lv_area_t& c, const uint8_t* mask,
+              int32_t mask_stride, const Row& row) {
+    const int32_t w = lv_area_get_width(&c);
+    const bool clipped = has_clips(layer);
+    const size_t stride = layer->draw_buf->header.stride;
+    uint8_t* p = row_start(layer, c.x1, c.y1, F::kSize);
+    const uint8_t* m = mask ? mask + static_cast<size_t>(c.y1 - area.y1) * static_cast<size_t>(mask_stride) +
+                                  (c.x1 - area.x1)
+                            : nullptr;
+    for (int32_t y = c.y1;; ++y) {
+        if (!clipped) {
+            row(y, p, m);
+        } else if (const uint8_t* left = clipped_mask(layer, c.x1, y, w, m)) {
+            row(y, p, left);
+        }
+        if (y == c.y2) break;  // stepping on would point past the buffers
+        p += stride;
+        if (m) m += mask_stride;
+    }
 }
 
 template <class F>
 void fill_rows(lv_layer_t* layer, const lv_area_t& area, const lv_area_t& c, lv_color_t color, lv_opa_t opa,
                const uint8_t* mask, int32_t mask_stride) {
     const int32_t w = lv_area_get_width(&c);
+    const bool opaque = opa >= LV_OPA_MAX;
     const uint8_t* solid_row = nullptr;  // the first row filled solid, copied into the next ones
-    for (int32_t y = c.y1; y <= c.y2; ++y) {
-        bool skip = false;
-        const uint8_t* m = effective_mask(layer, area, c, y, mask, mask_stride, &skip);
-        if (skip) continue;
-        uint8_t* p = row_start(layer, c.x1, y, F::kSize);
-        if (!m && opa >= LV_OPA_MAX) {
+    for_rows<F>(layer, area, c, mask, mask_stride, [&](int32_t, uint8_t* p, const uint8_t* m) {
+        if (!m && opaque) {
             if (solid_row) {
                 std::memcpy(p, solid_row, static_cast<size_t>(w) * F::kSize);
             } else {
                 F::fill(p, color, w);
                 solid_row = p;
             }
-            continue;
+            return;
         }
-        const bool opaque = opa >= LV_OPA_MAX;
         for (int32_t i = 0; i < w; ++i, p += F::kSize) {
             const uint32_t a = !m ? opa : (opaque ? m[i] : mul8(m[i], opa));
             if (a <= LV_OPA_MIN) continue;
@@ -171,18 +187,14 @@ void fill_rows(lv_layer_t* layer, const lv_area_t& area, const lv_area_t& c, lv_
                 F::mix(p, color.red, color.green, color.blue, static_cast<uint8_t>(a));
             }
         }
-    }
+    });
 }
 
 template <class F>
 void pixel_rows(lv_layer_t* layer, const lv_area_t& area, const lv_area_t& c, const lv_color32_t* px,
                 int32_t px_stride, lv_opa_t opa, const uint8_t* mask, int32_t mask_stride) {
     const int32_t w = lv_area_get_width(&c);
-    for (int32_t y = c.y1; y <= c.y2; ++y) {
-        bool skip = false;
-        const uint8_t* m = effective_mask(layer, area, c, y, mask, mask_stride, &skip);
-        if (skip) continue;
-        uint8_t* p = row_start(layer, c.x1, y, F::kSize);
+    for_rows<F>(layer, area, c, mask, mask_stride, [&](int32_t y, uint8_t* p, const uint8_t* m) {
         const lv_color32_t* s =
             px + static_cast<size_t>(y - area.y1) * static_cast<size_t>(px_stride) + (c.x1 - area.x1);
         for (int32_t i = 0; i < w; ++i, p += F::kSize) {
@@ -196,7 +208,7 @@ void pixel_rows(lv_layer_t* layer, const lv_area_t& area, const lv_area_t& c, co
                 F::mix(p, s[i].red, s[i].green, s[i].blue, static_cast<uint8_t>(a));
             }
         }
-    }
+    });
 }
 
 }  // namespace
@@ -227,6 +239,10 @@ void blend_color_row(lv_layer_t* layer, int32_t x, int32_t y, int32_t len, lv_co
                      const uint8_t* mask) {
     // Runs shorter than this go through the masked blend with their neighbours: a call costs more.
     constexpr int32_t kMinRun = 16;
+    if (len < kMinRun) {
+        blend_color(layer, {x, y, x + len - 1, y}, color, opa, mask, len);
+        return;
+    }
     int32_t masked_from = 0;  // start of the pending stretch for the masked blend
     int32_t i = 0;
     const auto flush_masked = [&](int32_t end) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace lv::draw_sw {
 
@@ -23,6 +24,29 @@ uint8_t circle_cov(float cx, float cy, float r, int32_t x, int32_t y) {
     return static_cast<uint8_t>(c * 255.0f + 0.5f);
 }
 
+// Radii whose corners are kept, and coordinates within which pixel centres' offsets from a corner's centre
+// are exact in float: there every corner is the same table, mirrored.
+constexpr int32_t kMaxTableRadius = 64;
+constexpr int32_t kExactCoord = 1 << 20;
+
+// The coverage of the top-left corner of radius r: r rows of r pixels, from the box's edge inwards.
+const uint8_t* corner_table(int32_t r) {
+    static std::vector<uint8_t> tables[kMaxTableRadius + 1];
+    std::vector<uint8_t>& t = tables[r];
+    if (t.empty()) {
+        t.resize(static_cast<size_t>(r) * static_cast<size_t>(r));
+        const auto rf = static_cast<float>(r);
+        for (int32_t j = 0; j < r; ++j)
+            for (int32_t i = 0; i < r; ++i) t[static_cast<size_t>(j * r + i)] = circle_cov(rf, rf, rf, i, j);
+    }
+    return t.data();
+}
+
+bool exact(const lv_area_t& a) {
+    const auto near = [](int32_t v) { return v > -kExactCoord && v < kExactCoord; };
+    return near(a.x1) && near(a.x2) && near(a.y1) && near(a.y2);
+}
+
 }  // namespace
 
 void round_rect_row(const lv_area_t& a, int32_t radius, int32_t y, int32_t x0, int32_t len, uint8_t* out) {
@@ -38,20 +62,29 @@ void round_rect_row(const lv_area_t& a, int32_t radius, int32_t y, int32_t x0, i
     std::memset(out + (in1 - x0), 255, static_cast<size_t>(in2 - in1 + 1));
     if (r == 0) return;
     float cy;
+    int32_t band_row;  // rows from the nearer horizontal edge
     if (y < a.y1 + r) {
         cy = static_cast<float>(a.y1 + r);
+        band_row = y - a.y1;
     } else if (y > a.y2 - r) {
         cy = static_cast<float>(a.y2 + 1 - r);
+        band_row = a.y2 - y;
     } else {
+        return;
+    }
+    const int32_t left_end = std::min(in2, a.x1 + r - 1);
+    const int32_t right_start = std::max(in1, a.x2 - r + 1);
+    if (r <= kMaxTableRadius && exact(a)) {
+        const uint8_t* corner = corner_table(r) + static_cast<size_t>(band_row * r);
+        for (int32_t x = in1; x <= left_end; ++x) out[x - x0] = corner[x - a.x1];
+        for (int32_t x = right_start; x <= in2; ++x) out[x - x0] = corner[a.x2 - x];
         return;
     }
     const auto rf = static_cast<float>(r);
     const float cx_left = static_cast<float>(a.x1 + r);
     const float cx_right = static_cast<float>(a.x2 + 1 - r);
-    for (int32_t x = in1; x <= std::min(in2, a.x1 + r - 1); ++x)
-        out[x - x0] = circle_cov(cx_left, cy, rf, x, y);
-    for (int32_t x = std::max(in1, a.x2 - r + 1); x <= in2; ++x)
-        out[x - x0] = circle_cov(cx_right, cy, rf, x, y);
+    for (int32_t x = in1; x <= left_end; ++x) out[x - x0] = circle_cov(cx_left, cy, rf, x, y);
+    for (int32_t x = right_start; x <= in2; ++x) out[x - x0] = circle_cov(cx_right, cy, rf, x, y);
 }
 
 ScopedRoundClip::ScopedRoundClip(lv_layer_t* layer, const lv_area_t& area, int32_t radius) : layer_(layer) {
