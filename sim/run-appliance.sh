@@ -22,6 +22,8 @@
 # VORMAND_SIM_MEASURE   1: stop once the figures are printed
 # VORMAND_SIM_SCENARIO  a scenario file (sim/lib/scenario.sh) run once the first frame is out; the run
 #                       stops at its end
+# VORMAND_SIM_RESTARTS  times lumeno is started again when it ends by itself, as the appliance's service
+#                       manager does (default 0: the run stops with it); lumeno.log keeps every start
 #
 # Keys (when the input is a terminal): s screenshot, [ and ] turn the rotary encoder, e presses its key,
 # k short press of the hardware key, K long press (4 s),
@@ -155,9 +157,14 @@ if await_file "$out/system-bus" "the system bus"; then
     DBUS_SYSTEM_BUS_ADDRESS=$(cat "$out/system-bus")
     export DBUS_SYSTEM_BUS_ADDRESS
 fi
+lumeno_options=("$@")
+start_lumeno() {
+    "${shim[@]}" "$build/lumeno/lumeno" --debug "${lumeno_options[@]}" </dev/null > >(tee -a "$out/lumeno.log") 2>&1 &
+    lumeno=$!
+}
 lumeno_started_ms=$(now_ms)
-"${shim[@]}" "$build/lumeno/lumeno" --debug "$@" </dev/null > >(tee "$out/lumeno.log") 2>&1 &
-lumeno=$!
+: >"$out/lumeno.log"
+start_lumeno
 started=$SECONDS
 "$build/sim/vormand_sim_host_agent" </dev/null &
 agent=$!
@@ -273,9 +280,23 @@ drive() {
 drive &
 driver=$!
 
+# lumeno ended by itself: tells how, and starts it again while restarts are left.
+restarts=${VORMAND_SIM_RESTARTS:-0}
+lumeno_ended() {
+    local status=0
+    wait "$lumeno" || status=$?
+    echo "lumeno ended with status $status"
+    ((restarts > 0)) || return 1
+    restarts=$((restarts - 1))
+    set -m
+    start_lumeno
+    set +m
+    echo "lumeno started again: $lumeno"
+}
+
 strip_on=false
 last_shot=$SECONDS
-while kill -0 "$lumeno" 2>/dev/null; do
+while kill -0 "$lumeno" 2>/dev/null || lumeno_ended; do
     input=
     if [[ -t 0 ]]; then
         read -rsn1 -t 1 input || true
@@ -315,10 +336,5 @@ while kill -0 "$lumeno" 2>/dev/null; do
     [[ -e $VORMAND_ROOT/sim/stop ]] && finish
     if [[ -n ${VORMAND_SIM_SECONDS:-} ]] && ((SECONDS - started >= VORMAND_SIM_SECONDS)); then finish; fi
 done
-
-# lumeno ended by itself.
-status=0
-wait "$lumeno" || status=$?
-echo "lumeno ended with status $status"
 stop vidaxo "$vidaxo"
 stop_helpers

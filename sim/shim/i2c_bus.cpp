@@ -1,18 +1,21 @@
 // The I2C buses: an OLED answers at address 0x3c on bus VORMAND_SIM_OLED_BUS (default 7), nothing else
 // answers. Each complete frame the display receives is written to VORMAND_SIM_OLED_PNG (4x, lit pixels
-// white), replaced whole. The panel is taken to be mounted turned by half a circle, for which lumeno's
+// white), replaced whole; with VORMAND_SIM_OLED_FRAME_MS set, each frame takes that long to arrive, as on
+// a stalled bus. The panel is taken to be mounted turned by half a circle, for which lumeno's
 // default oled.dir "true" (its picture turned in software) shows upright.
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "png_writer.h"
@@ -71,6 +74,11 @@ void write_picture(const Ssd1306Model& model) {
     std::filesystem::rename(partial, target, ignored);
 }
 
+void delay_frame() {
+    const char* configured = std::getenv("VORMAND_SIM_OLED_FRAME_MS");
+    if (configured != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(configured)));
+}
+
 // The display's transfers, one frame at a time.
 int transfer(const OpenDevice& bus, const i2c_rdwr_ioctl_data& messages) {
     static std::mutex model_lock;
@@ -82,7 +90,10 @@ int transfer(const OpenDevice& bus, const i2c_rdwr_ioctl_data& messages) {
             errno = ENXIO;
             return -1;
         }
-        if ((message.flags & I2C_M_RD) == 0 && model.write(message.buf, message.len)) write_picture(model);
+        if ((message.flags & I2C_M_RD) == 0 && model.write(message.buf, message.len)) {
+            write_picture(model);
+            delay_frame();
+        }
     }
     return static_cast<int>(messages.nmsgs);
 }

@@ -12,38 +12,13 @@
 #include <vector>
 
 #include "simulator_run.h"
+#include "strip_record.h"
 #include "test_support/sandbox.h"
 
 namespace {
 
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-};
-
-// The strip's last transfer as the SPI shim recorded it: the transfer count and one colour per LED.
-struct StripRecord {
-    long transfers = 0;
-    std::vector<Rgb> leds;
-};
-
-StripRecord read_strip() {
-    StripRecord record;
-    std::ifstream in(test_support::root() / "sim/leds");
-    std::string word;
-    if (!(in >> word >> record.transfers)) return {};
-    while (in >> word) {
-        const long value = std::strtol(word.c_str(), nullptr, 16);
-        record.leds.push_back({int(value >> 16 & 0xff), int(value >> 8 & 0xff), int(value & 0xff)});
-    }
-    return record;
-}
-
 double mean_red(const std::vector<Rgb>& leds, size_t first, size_t count) {
-    double sum = 0;
-    for (size_t i = first; i < first + count; ++i) sum += leds[i].red;
-    return sum / static_cast<double>(count);
+    return mean_of(leds, &Rgb::red, first, count);
 }
 
 // The appliance simulator's smoke run: vidaxo and lumeno start, switching the strip on through the local

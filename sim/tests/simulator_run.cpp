@@ -46,6 +46,15 @@ std::string SimulatorRun::output() const {
     return test_support::read_file(output_);
 }
 
+pid_t SimulatorRun::lumeno() const {
+    const std::string log = output();
+    for (const std::string mark : {"lumeno started again: ", ", lumeno "}) {
+        const auto at = log.rfind(mark);
+        if (at != std::string::npos) return static_cast<pid_t>(std::atol(log.c_str() + at + mark.size()));
+    }
+    return -1;
+}
+
 bool SimulatorRun::wait_for(const std::function<bool()>& test, std::chrono::milliseconds longest) {
     const auto until = std::chrono::steady_clock::now() + longest;
     while (!test()) {
@@ -53,6 +62,15 @@ bool SimulatorRun::wait_for(const std::function<bool()>& test, std::chrono::mill
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+bool SimulatorRun::wait_for_output(const std::string& text, std::chrono::milliseconds longest) const {
+    return wait_for_text(output_, text, longest);
+}
+
+bool SimulatorRun::wait_for_text(const std::filesystem::path& file, const std::string& text,
+                                 std::chrono::milliseconds longest) {
+    return wait_for([&] { return test_support::read_file(file).find(text) != std::string::npos; }, longest);
 }
 
 bool SimulatorRun::stop(int signal, bool whole_group) {

@@ -26,6 +26,13 @@ class SimulatorRun {
     // Waits until the test holds or the time is over; answers the test's last result.
     static bool wait_for(const std::function<bool()>& test, std::chrono::milliseconds longest);
 
+    // The lumeno the run started last, or -1 before it started one.
+    pid_t lumeno() const;
+    // Waits until the run printed the text, or the file holds it.
+    bool wait_for_output(const std::string& text, std::chrono::milliseconds longest) const;
+    static bool wait_for_text(const std::filesystem::path& file, const std::string& text,
+                              std::chrono::milliseconds longest);
+
     // Sends the signal to the script alone, or as Ctrl-C does to its whole process group, and waits for it
     // to end; false when it did not end in time (it is then killed).
     bool stop(int signal, bool whole_group = false);
