@@ -38,6 +38,11 @@ void serve(const char* method, bool with_body, const httplib::Request& request, 
     try {
         nlohmann::json body;
         if (with_body) {
+            // The parser takes a NUL byte for the end of its input and would accept what stands before it.
+            if (auto nul = request.body.find('\0'); nul != std::string::npos) {
+                refuse_body(method, fmt::format("NUL byte at byte {}", nul + 1), request, response, log);
+                return;
+            }
             try {
                 body = parse_body(request.body);
             } catch (const nlohmann::json::parse_error& error) {
