@@ -38,6 +38,11 @@ void serve(const char* method, bool with_body, const httplib::Request& request, 
     try {
         nlohmann::json body;
         if (with_body) {
+            // The parser takes a NUL byte for the end of its input and would accept what stands before it.
+            if (auto nul = request.body.find('\0'); nul != std::string::npos) {
+                refuse_body(method, fmt::format("NUL byte at byte {}", nul + 1), request, response, log);
+                return;
+            }
             try {
                 body = parse_body(request.body);
             } catch (const nlohmann::json::parse_error& error) {
@@ -70,14 +75,22 @@ void serve(const char* method, bool with_body, const httplib::Request& request, 
     }
 }
 
+void refuse_method(const httplib::Request& request, httplib::Response& response, spdlog::logger& log) {
+    response.status = 405;
+    response.set_header("Allow", "GET, POST");
+    response.set_content(R"({"error": "method not allowed"})", json_type);
+    log.warn("[{}] Method not allowed: {}", request.method, request.path);
+}
+
 }  // namespace
 
-void register_api_routes(httplib::Server& server, const HttpHandlerRegistry& registry,
-                         std::shared_ptr<spdlog::logger> logger) {
-    server.Post("/api/.*", [&registry, logger](const httplib::Request& request, httplib::Response& response) {
-        serve("POST", true, request, response, registry, *logger);
-    });
-    server.Get("/api/.*", [&registry, logger](const httplib::Request& request, httplib::Response& response) {
-        serve("GET", false, request, response, registry, *logger);
-    });
+void answer_api_request(const httplib::Request& request, httplib::Response& response,
+                        const HttpHandlerRegistry& registry, spdlog::logger& log) {
+    if (request.method == "POST") {
+        serve("POST", true, request, response, registry, log);
+    } else if (request.method == "GET" || request.method == "HEAD") {
+        serve("GET", false, request, response, registry, log);
+    } else {
+        refuse_method(request, response, log);
+    }
 }

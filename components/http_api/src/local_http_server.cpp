@@ -65,7 +65,25 @@ LocalHttpServer::LocalHttpServer(const HttpHandlerRegistry& registry, std::share
         listening_fd_ = fd;
     });
     server_.set_pre_routing_handler(refuse_large_body);
-    register_api_routes(server_, registry, logger_);
+    auto answer = [this, &registry](const httplib::Request& request, httplib::Response& response) {
+        {
+            std::lock_guard lock(replying_lock_);
+            replying_.insert(&request);
+        }
+        answer_api_request(request, response, registry, *logger_);
+    };
+    // POST first; the other methods only to be refused by name.
+    server_.Post("/api/.*", answer);
+    server_.Get("/api/.*", answer);
+    server_.Put("/api/.*", answer);
+    server_.Patch("/api/.*", answer);
+    server_.Delete("/api/.*", answer);
+    server_.Options("/api/.*", answer);
+    // The library logs a request once its reply is written (or the write failed).
+    server_.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+        std::lock_guard lock(replying_lock_);
+        if (replying_.erase(&request) > 0) replied_.notify_all();
+    });
 }
 
 LocalHttpServer::~LocalHttpServer() {
@@ -94,6 +112,10 @@ void LocalHttpServer::stop() {
     while (!server_.is_running() && !listener_done_)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_.stop();
+    {
+        std::unique_lock lock(replying_lock_);
+        replied_.wait_for(lock, kReplyGrace, [this] { return replying_.empty(); });
+    }
     // The listener waits for every connection's thread; a client that trickles its request or keeps an
     // idle connection must not hold the stop.
     shut_down_accepted_connections(inet_addr(host), port_);

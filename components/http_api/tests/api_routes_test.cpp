@@ -110,6 +110,37 @@ TEST_F(ApiRoutesTest, GetOfSetPassesNullAndPostPassesTheParsedBody) {
     EXPECT_EQ(stub->last_request, json::parse(R"({"ok": true, "n": [1, 2]})"));
 }
 
+TEST_F(ApiRoutesTest, ABodyIsParsedAsExactlyItsBytes) {
+    using namespace std::string_literals;
+    const std::string refused[] = {
+        "{\"ok\": true}\0"s,
+        "{\"ok\": true}\0garbage"s,
+        "\0{\"ok\": true}"s,
+        "{\"ok\": \0true}"s,
+        "{\"ok\": true, \"name\": \"a\0b\"}"s,
+        "{\"ok\": true} x",
+        "{\"ok\": true}}",
+        "{\"ok\": true}{\"ok\": true}",
+        "{\"ok\": true} 1",
+    };
+    for (const auto& body : refused) {
+        stub->last_request = "untouched";
+        auto result = client->Post("/api/stub/set", body, "application/json");
+        ASSERT_TRUE(result) << testing::PrintToString(body);
+        EXPECT_EQ(result->status, 400) << testing::PrintToString(body);
+        EXPECT_EQ(result->body, R"({"error": "invalid JSON format"})") << testing::PrintToString(body);
+        EXPECT_EQ(stub->last_request, "untouched") << testing::PrintToString(body);
+    }
+    // Whitespace around the text is part of JSON.
+    auto result = client->Post("/api/stub/set", " \r\n{\"ok\": true}\t\n ", "application/json");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body, R"({"status":"ok"})");
+    logger->flush();
+    EXPECT_NE(log.str().find("[POST] JSON parse error: NUL byte at byte 13 (Client: 127.0.0.1)"),
+              std::string::npos)
+        << log.str();
+}
+
 // {"ok": true, "deep": [[...0...]]} with the given number of nested levels in all, counting the outer
 // object.
 std::string nested_body(int levels, const char* open, const char* close) {

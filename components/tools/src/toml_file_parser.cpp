@@ -157,9 +157,7 @@ bool TomlFileParser::set_all(const std::vector<std::pair<std::string, Value>>& v
                        value);
         }
 
-        std::ostringstream text;
-        text << copy;
-        auto serialised = text.str();
+        auto serialised = toml_text(copy);
         if (safe_write_atomic(parser.path.c_str(), serialised.data(), serialised.size()) != 0) {
             spdlog::error("{} write {} failed", function_prefix(), parser.path);
             return false;

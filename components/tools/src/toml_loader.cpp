@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
@@ -122,6 +123,15 @@ TomlResult parse_toml_text(std::string_view text, std::string_view source) {
     } catch (const std::exception& e) {
         return std::unexpected(refusal(e.what()));
     }
+}
+
+std::string toml_text(const toml::table& table) {
+    constexpr auto flags =
+        toml::toml_formatter::default_flags &
+        ~(toml::format_flags::allow_literal_strings | toml::format_flags::allow_multi_line_strings);
+    std::ostringstream text;
+    text << toml::toml_formatter{table, flags};
+    return text.str();
 }
 
 TomlResult load_toml_fd(int fd, std::string_view source) {

@@ -157,6 +157,33 @@ TEST_F(TomlFileParserTest, SetCreatesTablesAndRewritesTheFile) {
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
+TEST_F(TomlFileParserTest, EveryStringReadsBackAfterTheFileIsRewritten) {
+    struct Case {
+        const char* file;
+        std::string text;
+    } cases[] = {
+        {"", "three ''' quotes"},
+        {"", "three \"\"\" quotes"},
+        {"", "'''\"\"\"\n'''"},
+        {"", "line\nbreak and\ttab"},
+        {"", "back\\slash 'single' \"double\""},
+        {"", "Wohnzimmer \u00e4"},
+        {"[wifi]\nname = \"\"\"\nx'''y\n\"\"\"\n", "x'''y\n"},
+        {"[wifi]\nname = '''a \"\"\" b'''\n", "a \"\"\" b"},
+    };
+    for (const auto& c : cases) {
+        load(c.file);
+        if (std::string(c.file).empty()) {
+            ASSERT_TRUE(TomlFileParser::set<std::string>("wifi.name", c.text));
+        }
+        ASSERT_TRUE(TomlFileParser::set<int>("other.n", 1)) << c.text;
+        // What the next start reads.
+        TomlFileParser::set_path(file.string());
+        EXPECT_EQ(TomlFileParser::get<std::string>("wifi.name"), c.text) << test_support::read_file(file);
+        EXPECT_EQ(TomlFileParser::get<int>("other.n"), 1) << c.text;
+    }
+}
+
 TEST_F(TomlFileParserTest, SetThroughAValueChangesNothing) {
     const char* text = "strip = \"flat\"\n";
     load(text);

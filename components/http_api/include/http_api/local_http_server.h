@@ -4,12 +4,16 @@
 #include <spdlog/logger.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "http_api/http_handler_registry.h"
 
-// The local HTTP API on 127.0.0.1: the routes of register_api_routes, a listener thread that accepts
+// The local HTTP API on 127.0.0.1: "/api/.*" answered by answer_api_request, a listener thread that accepts
 // connections and a pool of max(8, cores - 1) threads on which every handler runs. A connection holds
 // a thread while it is open, so the pool grows for clients that trickle or idle, and no client holds a
 // thread for long: a read or write waits at most a second, an idle connection is closed after a
@@ -18,6 +22,7 @@
 class LocalHttpServer {
   public:
     static constexpr size_t kMaxBodyBytes = 64 * 1024;
+    static constexpr std::chrono::seconds kReplyGrace{2};
 
     LocalHttpServer(const HttpHandlerRegistry& registry, std::shared_ptr<spdlog::logger> logger);
     LocalHttpServer(const LocalHttpServer&) = delete;
@@ -29,13 +34,18 @@ class LocalHttpServer {
     bool start(int port);
     // The bound port, 0 before a successful start.
     int port() const { return port_; }
-    // Stops serving, ends the open connections and joins the listener, whatever the clients do. Safe at
-    // any time after start, also at once: it first waits until the listener really listens (or has given
-    // up), as a stop before that would be lost.
+    // Stops serving, ends the open connections and joins the listener, whatever the clients do. An API
+    // reply being made is first written whole (waiting at most kReplyGrace), so a request that makes the
+    // program stop gets its answer. Safe at any time after start, also at once: it first waits until the
+    // listener really listens (or has given up), as a stop before that would be lost.
     void stop();
 
   private:
     std::shared_ptr<spdlog::logger> logger_;
+    // The API requests from their route to their reply's last byte.
+    std::mutex replying_lock_;
+    std::condition_variable replied_;
+    std::set<const httplib::Request*> replying_;
     httplib::Server server_;
     std::thread listener_;
     std::atomic<bool> listener_done_{false};

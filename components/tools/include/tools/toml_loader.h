@@ -8,9 +8,9 @@
 
 #include <toml++/toml.h>
 
-// The one way the system reads a TOML file. The parser recurses once per part of a dotted key and per
-// nested array or table, so a hostile file (a catalogue, an app's "app.toml") could overflow the stack;
-// the text is bounded and scanned before the parser sees it.
+// The one way the system reads (and writes) a TOML file. The parser recurses once per part of a dotted key
+// and per nested array or table, so a hostile file (a catalogue, an app's "app.toml") could overflow the
+// stack; the text is bounded and scanned before the parser sees it.
 namespace tools {
 
 // A file larger than this is refused unread.
@@ -33,6 +33,10 @@ std::optional<std::string> toml_bounds_error(std::string_view text);
 
 // Parses text that passed toml_bounds_error; source names it in errors.
 TomlResult parse_toml_text(std::string_view text, std::string_view source);
+
+// The text of a table as the system writes its files. Strings are always written as basic strings with
+// escapes: the library's literal and multi-line forms break a string that holds their own quotes.
+std::string toml_text(const toml::table& table);
 
 // Reads and parses a regular file. Anything else (a FIFO, a device, a folder) is refused without
 // waiting on it, as is a file over toml_max_bytes.
