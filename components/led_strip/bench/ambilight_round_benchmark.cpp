@@ -1,6 +1,6 @@
-// One ambilight round without its 22 ms sleep (copy the frame, sample the edges, build and encode the
-// strip's bytes, one transfer) against a plain copy of one frame. Run inside the test sandbox: it builds
-// the simulated capture pipeline in this process.
+// One ambilight round without its sleep (copy the frame, sample the edges, build and encode the strip's
+// bytes, one transfer) against a plain copy of one frame and against the strip's refresh period (the
+// counter period_us). Run inside the test sandbox: it builds the simulated capture pipeline in this process.
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +81,7 @@ void BM_AmbilightRound(benchmark::State& state) {
         strip.show();
         benchmark::ClobberMemory();
     }
+    state.counters["period_us"] = std::chrono::duration<double, std::micro>(ambilight_refresh_period).count();
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int worker_priority = 50;
-constexpr auto round_sleep = std::chrono::milliseconds(22);
 constexpr auto latch_wait = std::chrono::milliseconds(10);
 constexpr float strip_gamma = 2.2F;
 constexpr uint32_t frame_width = 320;
@@ -74,7 +73,7 @@ AmbilightEnd run_ambilight_worker(const AmbilightWorkerReso& reso) {
     std::vector<uint8_t> output;
     output.reserve(3 * static_cast<std::size_t>(count));
     while (switched_on(store)) {
-        std::this_thread::sleep_for(round_sleep);
+        std::this_thread::sleep_for(ambilight_refresh_period);
         if (!reader.copy_frame(frame)) continue;
         // A missing value keeps the last row.
         if (auto now = store.get_int("led_strip_brightness")) row = brightness_row(*now);

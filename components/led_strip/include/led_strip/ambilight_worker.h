@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@
 // LEDs per run (led_strip_hor_num, led_strip_ver_num) above this are refused: the counts come from
 // clients unchecked, and they size the strip's image and the sampler's lists.
 inline constexpr int ambilight_max_run = 1000;
+
+// The strip's refresh period: the worker sleeps this long before each round.
+inline constexpr auto ambilight_refresh_period = std::chrono::milliseconds(22);
 
 struct AmbilightWorkerReso {
     std::string spi_path;  // the strip's spidev node
