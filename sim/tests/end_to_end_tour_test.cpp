@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "png_reader.h"
+#include "rgb.h"
+#include "simulator_run.h"
+#include "test_support/sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The screenshot the scenario wrote after its step of that name (NN-NAME.png), so that the checks hold
+// whatever steps come before it.
+std::optional<RgbPicture> shot_after(const fs::path& shots, const std::string& step) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(shots, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 3 && name.substr(2) == "-" + step + ".png") return read_rgb_png(entry.path());
+    }
+    return std::nullopt;
+}
+
+// The colour at a point of the UI (320 x 172, upright); screenshots are twice that size.
+Rgb at(const RgbPicture& picture, int x, int y) {
+    const size_t i = (size_t(2 * y) * size_t(picture.width) + size_t(2 * x)) * 3;
+    return {picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]};
+}
+
+// The share of the picture's pixels that are black.
+double black_share(const RgbPicture& picture) {
+    size_t black = 0;
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+        if (picture.rgb[i] < 16 && picture.rgb[i + 1] < 16 && picture.rgb[i + 2] < 16) ++black;
+    return double(black) / double(picture.rgb.size() / 3);
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The LCD edition's tour as a person takes it (sim/scenarios/tour-lcd.txt), checked at the roads' far ends:
+// the SSH and mDNS switches tapped in the Settings reach the fake service manager; the App Hub updates
+// Square and installs Hello from the run's repository, both run (Square's green square on the panel), Hello
+// is deleted, and with the repository stopped the hub says so on a clear page; the bridge's 720p input and
+// its signal cut reach the live preview; the local API answers every request.
+TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePreview) {
+    const std::string tour = std::string(VORMAND_SOURCE_DIR) + "/sim/scenarios/tour-lcd.txt";
+    setenv("VORMAND_SIM_SCENARIO", tour.c_str(), 1);
+    setenv("VORMAND_SIM_IDLE", "0", 1);
+    SimulatorRun run("lcd");
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(SimulatorRun::wait_for([&] { return contains(run.output(), "vidaxo ended with status"); },
+                                       std::chrono::minutes(8)))
+        << run.output();
+    const std::string log = run.output();
+    ASSERT_FALSE(contains(log, "scenario failed")) << log;
+    EXPECT_TRUE(contains(log, "lumeno ended with status 0")) << log;
+    EXPECT_TRUE(contains(log, "vidaxo ended with status 0")) << log;
+    for (const char* answer :
+         {"/api/ledstrip/set: {\"status\":\"ok\"}", "/api/lvtime/set: {\"status\":\"ok\"}", "/api/ui/get: {",
+          "/api/usbscreen/get: {"})
+        EXPECT_TRUE(contains(log, answer)) << answer;
+
+    const std::string manager = test_support::read_file(run.out() / "systemd.log");
+    for (const char* unit : {"ssh.service", "avahi-daemon.service"}) {
+        const size_t stop = manager.find(std::string("StopUnit ") + unit);
+        ASSERT_NE(stop, std::string::npos) << unit << "\n" << manager;
+        EXPECT_NE(manager.find(std::string("StartUnit ") + unit, stop), std::string::npos) << unit;
+    }
+
+    const std::string repository = test_support::read_file(run.out() / "repository.log");
+    for (const char* file : {"apps/square/main.py", "apps/hello/main.py"})
+        EXPECT_TRUE(contains(repository, file)) << repository;
+    const fs::path apps = test_support::root() / "userapp";
+    EXPECT_TRUE(contains(test_support::read_file(apps / "square/app.toml"), "version = \"1.1\""));
+    EXPECT_FALSE(fs::exists(apps / "hello"));
+
+    const fs::path shots = run.out() / "scenario";
+    const auto square = shot_after(shots, "square-drawn");
+    ASSERT_TRUE(square);
+    const Rgb middle = at(*square, 160, 86);
+    EXPECT_GT(middle.green, 200);
+    EXPECT_LT(middle.red, 60);
+    const auto hello = shot_after(shots, "hello-ended");
+    ASSERT_TRUE(hello);
+    EXPECT_GT(black_share(*hello), 0.88) << "Hello ran and shows its end text";
+    const auto unreachable = shot_after(shots, "hub-gave-up");
+    ASSERT_TRUE(unreachable);
+    // The text alone on black: no tile's grey behind it.
+    EXPECT_GT(black_share(*unreachable), 0.85);
+
+    const auto preview = shot_after(shots, "preview-720p");
+    const auto no_signal = shot_after(shots, "preview-no-signal");
+    const auto signal = shot_after(shots, "preview-signal");
+    ASSERT_TRUE(preview && no_signal && signal);
+    EXPECT_LT(black_share(*preview), 0.1);
+    EXPECT_GT(black_share(*no_signal), 0.9);
+    EXPECT_LT(black_share(*signal), 0.1);
+}
+
+}  // namespace
