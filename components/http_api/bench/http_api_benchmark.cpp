@@ -17,7 +17,6 @@
 #include "slow_clients.h"
 
 namespace {
-
 constexpr int api_port = 65501;
 constexpr int bare_port = 65503;
 constexpr const char* path = "/api/ledstrip/get";
@@ -39,6 +38,9 @@ struct Servers {
         registry.add(std::make_shared<StateHandler>());
         api.start(api_port);
         bare.set_tcp_nodelay(true);
+        // As many requests on one connection as the API allows: with the library's default of five, the
+        // clients' reconnections are what the baseline would measure.
+        bare.set_keep_alive_max_count(1000);
         bare.Get(path, [](const httplib::Request&, httplib::Response& response) {
             response.set_content(ledstrip_state().dump(), "application/json");
         });

@@ -149,7 +149,8 @@ void* MediaBus::map(uint64_t phys, uint64_t size) {
     uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     uint64_t start = offset / page * page;
     uint64_t length = size + (offset - start);
-    void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_,
+    // Populated at once, as a driver maps a frame's memory: one call instead of a fault for each page.
+    void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_,
                          static_cast<off_t>(bus::kHeaderBytes + start));
     if (address == MAP_FAILED) return nullptr;
     return static_cast<uint8_t*>(address) + (offset - start);
