@@ -84,8 +84,10 @@ if ip link add eth0 type veth peer name eth0-peer 2>/dev/null; then
     ip link set eth0-peer up
     ip link set eth0 up
 fi
+# VORMAND_SIM_WIFI_ADDRESS= (empty) leaves Wi-Fi without an address, as before its set-up.
+wifi_address=${VORMAND_SIM_WIFI_ADDRESS-10.0.0.7/24}
 if ip tuntap add dev wlan0 mode tun 2>/dev/null; then
-    ip addr add 10.0.0.7/24 dev wlan0
+    [[ -z $wifi_address ]] || ip addr add "$wifi_address" dev wlan0
     ip link set wlan0 up
 fi
 key=$VORMAND_ROOT/sim/gpio/gpiochip3/2
