@@ -24,6 +24,7 @@
 #                       stops at its end
 # VORMAND_SIM_RESTARTS  times lumeno is started again when it ends by itself, as the appliance's service
 #                       manager does (default 0: the run stops with it); lumeno.log keeps every start
+# VORMAND_SIM_WIFI_ADDRESS  wlan0's address (default 10.0.0.7/24; empty: none, as before the Wi-Fi set-up)
 #
 # Keys (when the input is a terminal): s screenshot, [ and ] turn the rotary encoder, e presses its key,
 # k short press of the hardware key, K long press (4 s),
@@ -84,7 +85,6 @@ if ip link add eth0 type veth peer name eth0-peer 2>/dev/null; then
     ip link set eth0-peer up
     ip link set eth0 up
 fi
-# VORMAND_SIM_WIFI_ADDRESS= (empty) leaves Wi-Fi without an address, as before its set-up.
 wifi_address=${VORMAND_SIM_WIFI_ADDRESS-10.0.0.7/24}
 if ip tuntap add dev wlan0 mode tun 2>/dev/null; then
     [[ -z $wifi_address ]] || ip addr add "$wifi_address" dev wlan0

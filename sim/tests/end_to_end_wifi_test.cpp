@@ -27,6 +27,13 @@ std::string qr_text(const SimulatorRun& run) {
     return text;
 }
 
+// Waits for a QR code on the OLED that reads as starting with prefix; answers what it reads last.
+std::string wait_for_qr(const SimulatorRun& run, const std::string& prefix) {
+    std::string text;
+    SimulatorRun::wait_for([&] { return (text = qr_text(run)).starts_with(prefix); }, seconds(10));
+    return text;
+}
+
 // The hardware key held for that long (its GPIO level: 0 pressed, 1 released).
 void press_key(std::chrono::milliseconds held) {
     const auto level = test_support::root() / "sim/gpio/gpiochip3/2";
@@ -48,10 +55,7 @@ TEST(EndToEndWifiTest, TheSetUpFromNoAddressShowsReadableQrCodesAndEndsWithTheAd
 
     press_key(std::chrono::milliseconds(4500));
     ASSERT_TRUE(run.wait_for_output("Mode DRAW_PAGE1 --> DRAW_PAGE2", seconds(20))) << run.output();
-    std::string web;
-    EXPECT_TRUE(
-        SimulatorRun::wait_for([&] { return (web = qr_text(run)).starts_with("http://"); }, seconds(10)))
-        << web;
+    const std::string web = wait_for_qr(run, "http://");
     const auto password_at = web.find("?p=");
     ASSERT_NE(password_at, std::string::npos) << web;
     const std::string password = web.substr(password_at + 3);
@@ -60,10 +64,7 @@ TEST(EndToEndWifiTest, TheSetUpFromNoAddressShowsReadableQrCodesAndEndsWithTheAd
 
     press_key(std::chrono::milliseconds(200));
     ASSERT_TRUE(run.wait_for_output("Mode DRAW_PAGE2 --> DRAW_PAGE1_2", seconds(10))) << run.output();
-    std::string join;
-    EXPECT_TRUE(
-        SimulatorRun::wait_for([&] { return (join = qr_text(run)).starts_with("WIFI:"); }, seconds(10)))
-        << join;
+    const std::string join = wait_for_qr(run, "WIFI:");
     EXPECT_TRUE(join.starts_with("WIFI:T:WPA;S:Vormand-")) << join;
     EXPECT_TRUE(join.ends_with(";P:" + password + ";;")) << join;
 
