@@ -68,9 +68,12 @@ LocalHttpServer::LocalHttpServer(const HttpHandlerRegistry& registry, std::share
     auto answer = [this, &registry](const httplib::Request& request, httplib::Response& response) {
         {
             std::lock_guard lock(replying_lock_);
-            replying_.insert(&request);
+            forget_failed_replies(Clock::now());
+            replying_[&request] = std::nullopt;
         }
         answer_api_request(request, response, registry, *logger_);
+        std::lock_guard lock(replying_lock_);
+        replying_[&request] = Clock::now();
     };
     // POST first; the other methods only to be refused by name.
     server_.Post("/api/.*", answer);
@@ -84,6 +87,17 @@ LocalHttpServer::LocalHttpServer(const HttpHandlerRegistry& registry, std::share
         std::lock_guard lock(replying_lock_);
         if (replying_.erase(&request) > 0) replied_.notify_all();
     });
+}
+
+bool LocalHttpServer::reply_in_flight(Clock::time_point now) const {
+    return std::any_of(replying_.begin(), replying_.end(), [now](const auto& entry) {
+        return !entry.second || now - *entry.second < kReplyGrace;
+    });
+}
+
+void LocalHttpServer::forget_failed_replies(Clock::time_point now) {
+    std::erase_if(replying_,
+                  [now](const auto& entry) { return entry.second && now - *entry.second >= kReplyGrace; });
 }
 
 LocalHttpServer::~LocalHttpServer() {
@@ -114,7 +128,10 @@ void LocalHttpServer::stop() {
     server_.stop();
     {
         std::unique_lock lock(replying_lock_);
-        replied_.wait_for(lock, kReplyGrace, [this] { return replying_.empty(); });
+        const auto deadline = Clock::now() + kReplyGrace;
+        // Looked at again now and then: an entry whose write failed ends without a notice.
+        while (reply_in_flight(Clock::now()) && Clock::now() < deadline)
+            replied_.wait_for(lock, std::chrono::milliseconds(10));
     }
     // The listener waits for every connection's thread; a client that trickles its request or keeps an
     // idle connection must not hold the stop.

@@ -6,9 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <thread>
 
 #include "http_api/http_handler_registry.h"
@@ -42,10 +43,16 @@ class LocalHttpServer {
 
   private:
     std::shared_ptr<spdlog::logger> logger_;
-    // The API requests from their route to their reply's last byte.
+    using Clock = std::chrono::steady_clock;
+    // The API requests from their route to their reply's last byte, with the time their handler returned
+    // once it did. A reply whose write failed is never logged by the library: its entry counts as done
+    // kReplyGrace after its handler returned (a write gives up after a second) and is then dropped.
     std::mutex replying_lock_;
     std::condition_variable replied_;
-    std::set<const httplib::Request*> replying_;
+    std::map<const httplib::Request*, std::optional<Clock::time_point>> replying_;
+    // Under replying_lock_.
+    bool reply_in_flight(Clock::time_point now) const;
+    void forget_failed_replies(Clock::time_point now);
     httplib::Server server_;
     std::thread listener_;
     std::atomic<bool> listener_done_{false};
