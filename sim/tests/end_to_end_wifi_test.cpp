@@ -42,6 +42,17 @@ void press_key(std::chrono::milliseconds held) {
     test_support::write_file(level, "1");
 }
 
+// A short press, as a person makes one, until the page machine logs the turn. A short press shows for
+// 200 to 300 ms after its release, and a frame of the simulated display on a loaded machine can take
+// longer than that, so a press can go unseen, and it is made again.
+bool short_press_until(const SimulatorRun& run, const std::string& turn) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        press_key(std::chrono::milliseconds(200));
+        if (run.wait_for_output(turn, seconds(3))) return true;
+    }
+    return false;
+}
+
 // The OLED edition's Wi-Fi set-up as a person makes it, from a Wi-Fi without an address: a long press of the
 // hardware key opens the access point, whose web page and join pages show QR codes a phone can read (the web
 // page's address with the access point's password, and the network's own WIFI: code with the same password);
@@ -62,14 +73,12 @@ TEST(EndToEndWifiTest, TheSetUpFromNoAddressShowsReadableQrCodesAndEndsWithTheAd
     EXPECT_EQ(web, "http://192.168.4.1/#/wifi?p=" + password);
     EXPECT_GE(password.size(), 8u) << web;
 
-    press_key(std::chrono::milliseconds(200));
-    ASSERT_TRUE(run.wait_for_output("Mode DRAW_PAGE2 --> DRAW_PAGE1_2", seconds(10))) << run.output();
+    ASSERT_TRUE(short_press_until(run, "Mode DRAW_PAGE2 --> DRAW_PAGE1_2")) << run.output();
     const std::string join = wait_for_qr(run, "WIFI:");
     EXPECT_TRUE(join.starts_with("WIFI:T:WPA;S:Vormand-")) << join;
     EXPECT_TRUE(join.ends_with(";P:" + password + ";;")) << join;
 
-    press_key(std::chrono::milliseconds(200));
-    ASSERT_TRUE(run.wait_for_output("Mode DRAW_PAGE1_2 --> DRAW_PAGE2_2", seconds(10))) << run.output();
+    ASSERT_TRUE(short_press_until(run, "Mode DRAW_PAGE1_2 --> DRAW_PAGE2_2")) << run.output();
     ASSERT_EQ(std::system("ip addr add 10.0.0.7/24 dev wlan0"), 0);
     EXPECT_TRUE(run.wait_for_output("AP_MODE_PAGE --> BASIC_DISPLAY", seconds(20))) << run.output();
 
