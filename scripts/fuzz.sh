@@ -4,8 +4,8 @@
 # FUZZ_SECONDS (default 60). Targets: hostinfo (the host-info frame parsers, the default), jpeg (the
 # USB-screen frame decoding), kvmb (the picture files' check), toml (the configuration loader) and api (a
 # request body through the local API's routes to its handlers). A crashing input is left in
-# <build>/<target>/findings/ and the script fails. clang 16 is installed when missing: older clangs cannot
-# build code that uses std::expected.
+# <build>/<target>/findings/ and the script fails. clang 16 and its runtimes are installed when missing:
+# older clangs cannot build code that uses std::expected.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -75,10 +75,15 @@ api)
 esac
 
 "$root/scripts/install-deps.sh"
-if ! command -v clang++-16 >/dev/null; then
+# libFuzzer and the sanitizers' runtimes come in a package of their own, which clang only recommends.
+missing=()
+command -v clang++-16 >/dev/null || missing+=(clang-16)
+dpkg-query -W -f='${Status}' libclang-rt-16-dev 2>/dev/null | grep -q "ok installed" ||
+    missing+=(libclang-rt-16-dev)
+if ((${#missing[@]})); then
     sudo=()
     [[ $EUID -eq 0 ]] || sudo=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends clang-16
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 mkdir -p "$build/corpus" "$build/findings"
 cp -n "$component/fuzz/corpus/"* "$build/corpus/"
