@@ -123,8 +123,10 @@ TEST(LoadRunTest, TheLocalApiAnswersEveryClientWhileTheUiRunsAndLumenoStaysFlat)
     constexpr int frames = 200;
     std::thread agent([&] { answered = host_info_burst(frames); });
 
-    // Measured once every client is connected and the server's threads are there.
-    std::this_thread::sleep_for(2s);
+    // Measured once every client is connected and the server's threads are there, and in the long form once
+    // the sanitizers' allocator has grown to its size under this load, which takes it a minute or two (the
+    // plain build's lumeno is flat within seconds).
+    std::this_thread::sleep_for(run_figures::short_or_long(2s, 100s));
     const long memory_start = run_figures::resident_kib(lumeno[0]);
     const long descriptors_start = run_figures::open_descriptors(lumeno[0]);
     const std::size_t steps_start = run_figures::ui_loop_steps();
