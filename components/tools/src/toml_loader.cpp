@@ -54,6 +54,56 @@ TomlError refusal(std::string description) {
     return TomlError{std::move(description), 0};
 }
 
+constexpr auto write_flags =
+    toml::toml_formatter::default_flags &
+    ~(toml::format_flags::allow_literal_strings | toml::format_flags::allow_multi_line_strings);
+
+std::string formatted(const toml::node& node) {
+    std::ostringstream text;
+    text << toml::toml_formatter{node, write_flags};
+    return text.str();
+}
+
+// The library writes a key that holds a ', a tab or a line break bare, as it stands (a'b = 1), which no
+// reader takes back.
+bool is_mangled_key(const toml::key& key) {
+    return key.str().find_first_of("'\t\n") != std::string_view::npos;
+}
+
+bool has_mangled_key(const toml::node& node) {
+    if (const auto* table = node.as_table()) {
+        return std::any_of(table->begin(), table->end(), [](const auto& entry) {
+            return is_mangled_key(entry.first) || has_mangled_key(entry.second);
+        });
+    }
+    if (const auto* array = node.as_array())
+        return std::any_of(array->begin(), array->end(),
+                           [](const auto& child) { return has_mangled_key(child); });
+    return false;
+}
+
+// Renames every such key to prefix + its number in keys + "_", noting it in keys.
+void stand_in_mangled_keys(toml::node& node, const std::string& prefix, std::vector<std::string>& keys) {
+    if (auto* array = node.as_array()) {
+        for (auto& child : *array) stand_in_mangled_keys(child, prefix, keys);
+        return;
+    }
+    auto* table = node.as_table();
+    if (table == nullptr) return;
+    std::vector<std::string> renamed;
+    for (auto&& [key, child] : *table) {
+        stand_in_mangled_keys(child, prefix, keys);
+        if (is_mangled_key(key)) renamed.emplace_back(key.str());
+    }
+    for (auto& key : renamed) {
+        const auto found = table->find(key);
+        const std::string stand_in = fmt::format("{}{}_", prefix, keys.size());
+        found->second.visit([&](auto& child) { table->insert_or_assign(stand_in, std::move(child)); });
+        table->erase(key);
+        keys.push_back(std::move(key));
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> toml_bounds_error(std::string_view text) {
@@ -126,12 +176,24 @@ TomlResult parse_toml_text(std::string_view text, std::string_view source) {
 }
 
 std::string toml_text(const toml::table& table) {
-    constexpr auto flags =
-        toml::toml_formatter::default_flags &
-        ~(toml::format_flags::allow_literal_strings | toml::format_flags::allow_multi_line_strings);
-    std::ostringstream text;
-    text << toml::toml_formatter{table, flags};
-    return text.str();
+    std::string text = formatted(table);
+    if (!has_mangled_key(table)) return text;
+    // Such keys go out under bare stand-ins, which are then replaced by the keys in quotes.
+    std::string prefix = "stand_in_key_";
+    while (text.find(prefix) != std::string::npos) prefix += "x";
+    toml::table copy = table;
+    std::vector<std::string> keys;
+    stand_in_mangled_keys(copy, prefix, keys);
+    text = formatted(copy);
+    // With its closing underscore, the stand-in for key 1 is no part of the one for key 10.
+    for (std::size_t n = 0; n < keys.size(); ++n) {
+        const std::string stand_in = fmt::format("{}{}_", prefix, n);
+        const std::string quoted = formatted(toml::value<std::string>(keys[n]));
+        for (auto at = text.find(stand_in); at != std::string::npos;
+             at = text.find(stand_in, at + quoted.size()))
+            text.replace(at, stand_in.size(), quoted);
+    }
+    return text;
 }
 
 TomlResult load_toml_fd(int fd, std::string_view source) {

@@ -59,8 +59,9 @@ TEST(TomlLoader, RefusesKeysAndValuesNestedTooDeepBeforeParsing) {
     const std::string texts[] = {
         dotted(50'000),
         dotted(toml_max_depth + 2),
-        "[" + dotted(50'000).substr(0, 100'000) + "]\n",
-        "[[" + dotted(50'000).substr(0, 100'000) + "]]\n",
+        // Appended: g++ 12 at -O3 takes "[" + a string for an overlapping copy.
+        std::string("[").append(dotted(50'000).substr(0, 100'000)).append("]\n"),
+        std::string("[[").append(dotted(50'000).substr(0, 100'000)).append("]]\n"),
         nested_tables(toml_max_depth + 1),
         "a = " + repeated("[", 50'000) + repeated("]", 50'000) + "\n",
         // Dotted keys inside inline tables add up.
@@ -102,6 +103,30 @@ TEST(TomlLoader, RefusesFilesOverTheSizeBoundAndWhatIsNotARegularFile) {
         EXPECT_FALSE(loaded) << path;
     }
     EXPECT_EQ(tools::load_toml_file(fifo.string()).error().description, "not a regular file");
+}
+
+// The file a settings change writes is read back as the table it was made from, whatever its keys hold.
+TEST(TomlLoader, EveryKeyReadsBackAfterTheTableIsWritten) {
+    const char* texts[] = {
+        "\"'\" = 1\n",
+        "\"a'b\" = 1\n\"a b\" = 2\n\"\" = 3\n\"a\\\"b\" = 4\n",
+        "a.c.''.q.o.\"'\" = 1\n",
+        "\"\\t\" = 1\n\"a\\nb\" = 2\n[\"tab\\there\"]\n\"line\\nbreak\" = 3\n",
+        "[\"x'y\".\"z'\"]\nn = 1\n",
+        "[[\"x'y\"]]\n\"k'\" = { \"in'\" = [ { \"deep'\" = 2 } ] }\n[[\"x'y\"]]\nz = 3\n",
+        // A key that looks like the writer's stand-in for a quoted one.
+        "stand_in_key_0_ = 1\n\"q'\" = 2\n",
+        "\"k1'\" = 1\n\"k2'\" = 2\n\"k3'\" = 3\n\"k4'\" = 4\n\"k5'\" = 5\n\"k6'\" = 6\n"
+        "\"k7'\" = 7\n\"k8'\" = 8\n\"k9'\" = 9\n\"k10'\" = 10\n\"k11'\" = 11\n",
+    };
+    for (const char* text : texts) {
+        const auto loaded = tools::parse_toml_text(text, "test.toml");
+        ASSERT_TRUE(loaded) << text;
+        const std::string written = tools::toml_text(*loaded);
+        const auto again = tools::parse_toml_text(written, "written.toml");
+        ASSERT_TRUE(again) << written;
+        EXPECT_EQ(*again, *loaded) << written;
+    }
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ std::optional<std::string> toml_bounds_error(std::string_view text);
 TomlResult parse_toml_text(std::string_view text, std::string_view source);
 
 // The text of a table as the system writes its files. Strings are always written as basic strings with
-// escapes: the library's literal and multi-line forms break a string that holds their own quotes.
+// escapes: the library's literal and multi-line forms break a string that holds their own quotes. Keys
+// that hold a ', a tab or a line break are written in quotes too, where the library writes them bare.
 std::string toml_text(const toml::table& table);
 
 // Reads and parses a regular file. Anything else (a FIFO, a device, a folder) is refused without
