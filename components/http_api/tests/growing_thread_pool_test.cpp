@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -66,6 +67,54 @@ TEST(GrowingThreadPool, PastItsLimitTasksWaitAndShutdownStillRunsThemAll) {
     gate.open();
     pool.shutdown();
     ASSERT_EQ(order.size(), 10u);
+}
+
+// One held thread is let go: it alone takes the waiting tasks, so they run in the order they came.
+TEST(GrowingThreadPool, TasksPastTheLimitStartInTheOrderTheyCame) {
+    struct Case {
+        size_t resident;
+        size_t limit;
+    };
+    for (const Case c : {Case{1, 1}, Case{1, 4}, Case{3, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.resident << " resident of " << c.limit);
+        GrowingThreadPool pool(c.resident, c.limit, 10s);
+        std::mutex lock;
+        std::condition_variable changed;
+        size_t held = 0;
+        size_t released = 0;
+        std::vector<int> order;
+        for (size_t i = 0; i < c.limit; ++i)
+            pool.enqueue([&, ticket = i] {
+                std::unique_lock guard(lock);
+                ++held;
+                changed.notify_all();
+                changed.wait(guard, [&] { return released > ticket; });
+            });
+        {
+            std::unique_lock guard(lock);
+            ASSERT_TRUE(changed.wait_for(guard, 20s, [&] { return held == c.limit; }));
+        }
+        constexpr int waiting = 20;
+        for (int i = 0; i < waiting; ++i)
+            pool.enqueue([&, i] {
+                std::lock_guard guard(lock);
+                order.push_back(i);
+                changed.notify_all();
+            });
+        EXPECT_EQ(pool.threads(), c.limit);
+        std::vector<int> expected(waiting);
+        std::iota(expected.begin(), expected.end(), 0);
+        {
+            std::unique_lock guard(lock);
+            released = 1;
+            changed.notify_all();
+            EXPECT_TRUE(changed.wait_for(guard, 20s, [&] { return order.size() == expected.size(); }));
+            EXPECT_EQ(order, expected);
+            released = c.limit;
+            changed.notify_all();
+        }
+        pool.shutdown();
+    }
 }
 
 TEST(GrowingThreadPool, ThreadsBeyondTheResidentOnesEndWhenIdle) {
