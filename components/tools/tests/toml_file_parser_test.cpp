@@ -204,6 +204,7 @@ TEST_F(TomlFileParserTest, FailedWriteAnswersFalseAndKeepsTheCache) {
     EXPECT_EQ(TomlFileParser::get<int>("strip.hor"), 5);
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
     EXPECT_TRUE(fs::is_directory(file));
+    fs::remove_all(file);
 }
 
 TEST_F(TomlFileParserTest, SetAllSavesEveryKeyOrNone) {
