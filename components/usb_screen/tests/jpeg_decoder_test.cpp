@@ -88,6 +88,41 @@ TEST(JpegDecoder, RefusesBadFramesAndDecodesTheNextGoodOne) {
     }
 }
 
+TEST(JpegDecoder, KeepsAFrameWhoseWarningsLoseNoPictureData) {
+    const auto blue = make_flat_jpeg(320, 172, 0, 0, 255);
+    JpegDecoder decoder;
+    for (const auto& frame : {with_jfif_revision_2(blue), with_stray_bytes(blue)}) {
+        auto picture = decoder.decode(frame.data(), frame.size());
+        ASSERT_EQ(picture.width, 320u);
+        EXPECT_NEAR(picture.rgb[2], 255, 2);
+    }
+}
+
+// The refusal names what libjpeg found when it found it.
+TEST(JpegDecoder, RefusesAFrameWhosePictureDataIsLostWithTheWarningsText) {
+    const auto good = make_flat_jpeg(320, 172, 0, 0, 255);
+    std::vector<std::uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    auto cut_to_end_marker = truncated;
+    cut_to_end_marker.push_back(0xFF);
+    cut_to_end_marker.push_back(0xD9);
+    const struct {
+        std::vector<std::uint8_t> frame;
+        std::string message;
+    } cases[] = {
+        {truncated, "Premature end of JPEG file"},
+        {cut_to_end_marker, "Corrupt JPEG data: premature end of data segment"},
+    };
+    JpegDecoder decoder;
+    for (const auto& c : cases) {
+        try {
+            decoder.decode(c.frame.data(), c.frame.size());
+            ADD_FAILURE() << c.message << ": decoded";
+        } catch (const JpegDecodeException& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
 TEST(PreviewFrame, WritesRgb565LittleEndianAndRepeatsPixelsOfASmallPicture) {
     JpegDecoder::Picture picture{4, 1, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}};
     std::vector<std::uint8_t> frame(usb_screen_frame_size + 2, 0xAA);

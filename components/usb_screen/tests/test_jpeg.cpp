@@ -51,3 +51,16 @@ std::vector<std::uint8_t> make_flat_jpeg(unsigned width, unsigned height, std::u
         return std::vector<std::uint8_t>{r, g, b};
     });
 }
+
+// libjpeg writes SOI, then the 18-byte JFIF segment: marker, length, "JFIF\0", major and minor revision.
+std::vector<std::uint8_t> with_jfif_revision_2(std::vector<std::uint8_t> jpeg) {
+    jpeg[11] = 2;
+    jpeg[12] = 1;
+    return jpeg;
+}
+
+std::vector<std::uint8_t> with_stray_bytes(std::vector<std::uint8_t> jpeg) {
+    const std::uint8_t stray[] = {0x12, 0x34, 0x56};
+    jpeg.insert(jpeg.begin() + 20, std::begin(stray), std::end(stray));
+    return jpeg;
+}

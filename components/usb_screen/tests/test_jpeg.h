@@ -13,3 +13,8 @@ std::vector<std::uint8_t> make_jpeg(
 // A picture of one colour.
 std::vector<std::uint8_t> make_flat_jpeg(unsigned width, unsigned height, std::uint8_t r, std::uint8_t g,
                                          std::uint8_t b);
+
+// Frames libjpeg warns about but decodes whole: a JFIF 2.01 header, and stray bytes before the marker that
+// follows the JFIF header.
+std::vector<std::uint8_t> with_jfif_revision_2(std::vector<std::uint8_t> jpeg);
+std::vector<std::uint8_t> with_stray_bytes(std::vector<std::uint8_t> jpeg);

@@ -40,9 +40,10 @@ class JpegDecoder {
     // The power-of-two scale denominator that brings width x height within the output bound (at most 8).
     static unsigned scale_denominator(unsigned width, unsigned height);
 
-    // Decodes one JPEG into RGB, scaled down by scale_denominator. Throws JpegDecodeException for a corrupt,
-    // truncated or unsupported frame and for one too large to be scaled into the bound; the decompressor is
-    // ready for the next frame afterwards.
+    // Decodes one JPEG into RGB, scaled down by scale_denominator. Throws JpegDecodeException, with libjpeg's
+    // message, for an unsupported frame, one whose picture data is missing or corrupt and one too large to be
+    // scaled into the bound; other libjpeg warnings keep the frame. The decompressor is ready for the next
+    // frame afterwards.
     Picture decode(const std::uint8_t* data, std::size_t size);
 
   private:
