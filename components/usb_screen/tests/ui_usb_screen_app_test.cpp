@@ -52,8 +52,8 @@ TEST_F(UsbScreenSource, ConvertsEachFrameAndKeepsTheLastGoodOneOverABadOne) {
     EXPECT_EQ(first_pixel(), std::make_pair(0x1F, 0x00));
 }
 
-// A frame libjpeg decodes whole shows despite its warnings; one with picture data lost keeps the last
-// picture and logs why.
+// A frame libjpeg decodes whole shows despite its warnings; one with picture data lost or one of too many
+// scans keeps the last picture and logs why.
 TEST_F(UsbScreenSource, ShowsWhatLibjpegDecodesWholeAndLogsWhyAFrameIsRefused) {
     auto sink = std::make_shared<test_support::LogLines>();
     app.get_logger()->sinks().push_back(sink);
@@ -66,6 +66,8 @@ TEST_F(UsbScreenSource, ShowsWhatLibjpegDecodesWholeAndLogsWhyAFrameIsRefused) {
             return std::vector<std::uint8_t>{0, 255, 0};
         },
         true);
+    const std::string scan_refusal =
+        "JPEG of more than " + std::to_string(JpegDecoder::max_scans) + " scans is refused";
     const struct {
         std::vector<std::uint8_t> jpeg;
         std::pair<int, int> shown;
@@ -77,6 +79,7 @@ TEST_F(UsbScreenSource, ShowsWhatLibjpegDecodesWholeAndLogsWhyAFrameIsRefused) {
          {0x1F, 0x00},
          "Premature end of JPEG file"},
         {green, {0xE0, 0x07}, ""},
+        {make_scan_bomb(640, 344, 3500), {0xE0, 0x07}, scan_refusal},
     };
     for (const auto& f : frames) {
         host_writes(f.jpeg);

@@ -38,6 +38,16 @@ void emit_message(j_common_ptr cinfo, int msg_level) {
     library_emit(cinfo, msg_level);
 }
 
+// libjpeg calls the monitor before each row it absorbs or puts out, so a frame is refused as soon as a scan
+// past the bound starts, before that scan's pass over the coefficients.
+void limit_scans(j_common_ptr cinfo) {
+    const int scans = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
+    if (scans > JpegDecoder::max_scans) {
+        throw JpegDecodeException("JPEG of more than " + std::to_string(JpegDecoder::max_scans) +
+                                  " scans is refused");
+    }
+}
+
 // Returns the decompressor to its start state whatever happens while a frame is decoded.
 class FrameScope {
   public:
@@ -52,11 +62,13 @@ class FrameScope {
 
 }  // namespace
 
-JpegDecoder::JpegDecoder() : cinfo_{}, err_{} {
+JpegDecoder::JpegDecoder() : cinfo_{}, err_{}, progress_{} {
     cinfo_.err = jpeg_std_error(&err_);
     err_.error_exit = throw_error;
     err_.emit_message = emit_message;
     jpeg_create_decompress(&cinfo_);
+    progress_.progress_monitor = limit_scans;
+    cinfo_.progress = &progress_;
     cinfo_.mem->max_memory_to_use = max_library_memory;
 }
 
@@ -84,6 +96,9 @@ JpegDecoder::Picture JpegDecoder::decode(const std::uint8_t* data, std::size_t s
     cinfo_.scale_denom = factor;
     // Greyscale and YCbCr both arrive as RGB; what libjpeg cannot turn into RGB is refused by it.
     cinfo_.out_color_space = JCS_RGB;
+    // A frame whose scans leave coefficients out would be smoothed block by block in the output pass: work
+    // the small preview does not need.
+    cinfo_.do_block_smoothing = FALSE;
     jpeg_start_decompress(&cinfo_);
     if (cinfo_.output_components != 3) throw JpegDecodeException("JPEG does not decode to RGB");
 
