@@ -16,9 +16,6 @@ namespace {
 constexpr const char* host = "127.0.0.1";
 constexpr const char* json_type = "application/json";
 
-// Each connection holds a thread while it is open, so there are threads for far more clients than the
-// appliance runs; one that trickles or idles costs the others nothing.
-constexpr size_t kThreadLimit = 128;
 constexpr auto kLinger = std::chrono::seconds(10);
 // Clients that keep their connection are not made to reconnect every few requests.
 constexpr size_t kKeepAliveRequests = 1000;
