@@ -7,6 +7,7 @@
 #include <string>
 
 #include "connection_stream.h"
+#include "growing_thread_pool.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ BoundedHttpServer::BoundedHttpServer(size_t header_lines, size_t head_bytes,
     : header_lines_(header_lines), head_bytes_(head_bytes), request_time_(request_time) {}
 
 bool BoundedHttpServer::process_and_close_socket(int fd) {
-    bool served = serve(fd);
+    bool served = !GrowingThreadPool::turned_away() && serve(fd);
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
     return served;

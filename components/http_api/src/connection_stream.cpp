@@ -91,7 +91,7 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
     size_t count = std::min(size, end_ - begin_);
     if (in_head_) {
         count = head_room(count);
-        if (count == 0) {
+        if (count == 0 && size > 0) {
             ending_ = Ending::head_too_large;
             return -1;
         }

@@ -55,7 +55,9 @@ LocalHttpServer::LocalHttpServer(const HttpHandlerRegistry& registry, std::share
     server_.set_write_timeout(1);
     server_.set_keep_alive_timeout(1);
     server_.set_keep_alive_max_count(kKeepAliveRequests);
-    server_.new_task_queue = [] { return new GrowingThreadPool(resident_threads(), kThreadLimit, kLinger); };
+    server_.new_task_queue = [this] {
+        return new GrowingThreadPool(resident_threads(), kThreadLimit, kLinger, waiting_connections_);
+    };
     // The library's options, and the listening socket noted to lengthen its backlog once it listens.
     server_.set_socket_options([this](int fd) {
         httplib::default_socket_options(fd);

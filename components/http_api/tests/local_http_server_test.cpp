@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "connection_shutdown.h"
 #include "slow_clients.h"
 
 namespace {
@@ -100,6 +101,24 @@ std::string head_of_bytes(size_t bytes) {
     std::string head = kRequestLine + header_line(0, 4096 + left % 4096);
     for (size_t i = 1; i < left / 4096; ++i) head += header_line(static_cast<int>(i), 4096);
     return head + "\r\n";
+}
+
+// How many connections the server on kPort holds.
+int accepted_connections() {
+    int count = 0;
+    for_each_accepted_connection(htonl(INADDR_LOOPBACK), kPort, [&count](int) { ++count; });
+    return count;
+}
+
+// Waits, at most 20 s, until the condition holds; answers whether it did.
+template <class Condition>
+bool eventually(Condition condition) {
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
 }
 
 class LocalHttpServerLimits : public testing::Test {
@@ -200,6 +219,25 @@ TEST_F(LocalHttpServerLimits, ARequestIsAnsweredWhileTricklersHoldEveryThread) {
     auto reply = client.Get("/api/echo/get");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
+}
+
+TEST(LocalHttpServerWaiting, ConnectionsBeyondTheWaitingOnesAreClosedAtOnce) {
+    HttpHandlerRegistry registry;
+    registry.add(std::make_shared<EchoHandler>());
+    LocalHttpServer server(registry, std::make_shared<spdlog::logger>("http_server_thread"));
+    // Slow requests are given all the time they need: only the waiting limit closes them.
+    server.set_request_time(10min);
+    constexpr int kWaiting = 2;
+    server.set_waiting_connections(kWaiting);
+    ASSERT_TRUE(server.start(kPort));
+    constexpr int kHeld = LocalHttpServer::kThreadLimit + kWaiting;
+    constexpr int kClients = kHeld + 20;
+    SlowClients slow(kPort, kClients, 0);
+    ASSERT_EQ(slow.connected(), kClients);
+    // Each one is held by the server or was closed.
+    EXPECT_TRUE(eventually([&] { return slow.closed_by_server() + accepted_connections() >= kClients; }));
+    EXPECT_LE(accepted_connections(), kHeld);
+    EXPECT_GE(slow.closed_by_server(), kClients - kHeld);
 }
 
 TEST_F(LocalHttpServerLimits, AKeptConnectionServesManyRequests) {

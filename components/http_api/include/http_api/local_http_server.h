@@ -23,7 +23,9 @@
 // time is closed. A request's head is at most kMaxHeaderLines header lines and kMaxHeadBytes bytes
 // (a longer one is answered 431 {"error": "request header too large"}), its body at most kMaxBodyBytes
 // (a longer one is answered 413 {"error": "request too large"}, one of unstated length 411
-// {"error": "length required"}).
+// {"error": "length required"}). While every thread is taken, at most the waiting limit of accepted
+// connections wait for one and a newer one is closed at once, so that the API holds no more than
+// kThreadLimit and that many descriptors, and the rest of the program keeps its own.
 class LocalHttpServer {
   public:
     static constexpr size_t kMaxBodyBytes = 64 * 1024;
@@ -33,8 +35,9 @@ class LocalHttpServer {
     // Each connection holds a thread while it is open, so there are threads for far more clients than the
     // appliance runs; one that trickles or idles costs the others nothing.
     static constexpr size_t kThreadLimit = 128;
-    // The default of the request time.
+    // The defaults of the request time and the waiting limit.
     static constexpr std::chrono::seconds kRequestTime{1};
+    static constexpr size_t kWaitingConnections = 32;
     static constexpr std::chrono::seconds kReplyGrace{2};
 
     LocalHttpServer(const HttpHandlerRegistry& registry, std::shared_ptr<spdlog::logger> logger);
@@ -45,8 +48,10 @@ class LocalHttpServer {
     // Binds 127.0.0.1:port and starts the listener thread. False when the port is out of range (1 to
     // 65535) or cannot be bound: the program then goes on without the local API.
     bool start(int port);
-    // The request time, kRequestTime unless set; set before start.
+    // The request time (kRequestTime unless set) and the waiting limit (kWaitingConnections unless set);
+    // set before start.
     void set_request_time(std::chrono::milliseconds time) { server_.set_request_time(time); }
+    void set_waiting_connections(size_t count) { waiting_connections_ = count; }
     // The bound port, 0 before a successful start.
     int port() const { return port_; }
     // Stops serving, ends the open connections and joins the listener, whatever the clients do. An API
@@ -68,6 +73,7 @@ class LocalHttpServer {
     bool reply_in_flight(Clock::time_point now) const;
     void forget_failed_replies(Clock::time_point now);
     BoundedHttpServer server_{kMaxHeaderLines, kMaxHeadBytes, kRequestTime};
+    size_t waiting_connections_ = kWaitingConnections;
     std::thread listener_;
     std::atomic<bool> listener_done_{false};
     int listening_fd_ = -1;
