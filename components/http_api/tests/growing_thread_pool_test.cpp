@@ -43,7 +43,7 @@ struct Gate {
 };
 
 TEST(GrowingThreadPool, GrowsSoThatABlockedTaskHoldsUpNoOther) {
-    GrowingThreadPool pool(2, 32, 10s);
+    GrowingThreadPool pool(2, 32, 10s, 32);
     Gate gate;
     EXPECT_TRUE(gate.hold(pool, 20));
     EXPECT_GE(pool.threads(), 20u);
@@ -53,7 +53,7 @@ TEST(GrowingThreadPool, GrowsSoThatABlockedTaskHoldsUpNoOther) {
 }
 
 TEST(GrowingThreadPool, PastItsLimitTasksWaitAndShutdownStillRunsThemAll) {
-    GrowingThreadPool pool(1, 4, 10s);
+    GrowingThreadPool pool(1, 4, 10s, 10);
     Gate gate;
     EXPECT_TRUE(gate.hold(pool, 4));
     std::mutex order_lock;
@@ -118,7 +118,7 @@ TEST(GrowingThreadPool, TasksPastTheLimitStartInTheOrderTheyCame) {
 }
 
 TEST(GrowingThreadPool, ThreadsBeyondTheResidentOnesEndWhenIdle) {
-    GrowingThreadPool pool(2, 16, 50ms);
+    GrowingThreadPool pool(2, 16, 50ms, 16);
     Gate gate;
     EXPECT_TRUE(gate.hold(pool, 8));
     gate.open();
@@ -131,6 +131,25 @@ TEST(GrowingThreadPool, ThreadsBeyondTheResidentOnesEndWhenIdle) {
     pool.enqueue([&] { ran = true; });
     pool.shutdown();
     EXPECT_TRUE(ran);
+}
+
+TEST(GrowingThreadPool, PastItsWaitingLimitTheNewestTasksAreTurnedAwayOnTheCallersThread) {
+    GrowingThreadPool pool(1, 2, 10s, 3);
+    Gate gate;
+    EXPECT_TRUE(gate.hold(pool, 2));
+    std::atomic<int> waited{0};
+    for (int i = 0; i < 3; ++i) pool.enqueue([&] { waited += GrowingThreadPool::turned_away() ? 100 : 1; });
+    std::vector<std::thread::id> turned_away;
+    for (int i = 0; i < 2; ++i)
+        pool.enqueue([&] {
+            if (GrowingThreadPool::turned_away()) turned_away.push_back(std::this_thread::get_id());
+        });
+    EXPECT_EQ(turned_away, std::vector(2, std::this_thread::get_id()));
+    EXPECT_FALSE(GrowingThreadPool::turned_away());
+    EXPECT_EQ(waited, 0);
+    gate.open();
+    pool.shutdown();
+    EXPECT_EQ(waited, 3);
 }
 
 }  // namespace
