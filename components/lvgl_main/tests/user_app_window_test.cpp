@@ -16,6 +16,7 @@
 #include "lvgl_main/windows/userapp/user_app_state.h"
 #include "repository_fixture.h"
 #include "test_support/hostile_toml.h"
+#include "test_support/process_end.h"
 #include "tools/kv_store.h"
 #include "userapp/user_app_manager.h"
 #include "window_rig.h"
@@ -505,6 +506,21 @@ TEST_F(UserAppRun, ShowsTheAppForFourTicksThenRunsPythonOnItsMainPy) {
     EXPECT_TRUE(visible(label("User APP")));
     EXPECT_FALSE(visible(run_view()));
     EXPECT_FALSE(visible(label("Clock 1.2")));
+}
+
+// What the app started itself goes with it: nothing it forked draws on over the list.
+TEST_F(UserAppRun, LeavingTheAppKillsWhatItForked) {
+    make_app("clock");
+    const fs::path forked = test_support::root() / "forked.pid";
+    fake_python("sleep 30 & echo $! > " + forked.string() + ".tmp && mv " + forked.string() + ".tmp " +
+                forked.string() + "; wait");
+    open();
+    click(tile("clock"));
+    ASSERT_TRUE(tick_until([&] { return fs::exists(forked); }));
+    const pid_t child = std::stoi(test_support::read_file(forked));
+    click(run_view());
+    EXPECT_TRUE(UserAppState::is_in_state<UserAppStateWaiting>());
+    EXPECT_TRUE(test_support::process_ends(child));
 }
 
 TEST_F(UserAppRun, AnAppThatEndsGivesDisplayAndInputBackAndShowsTheEndText) {
