@@ -247,10 +247,12 @@ TEST_F(UserAppWindow, HubShowsInstalledAppsFirstThenOfferedOnesAndRefusesHostile
   { folder = "a/b", files = ["x"] },
   { folder = "evil", files = ["../../etc/passwd"] },
   { folder = "Abacus", files = ["Abacus/main.py"] },
+  { folder = "thermometer", files = ["thermometer/main.py"] },
 ])");
     open();
     open_hub();
-    EXPECT_EQ(hub_row(), (std::vector<std::string>{"clock", "weathers", "Abacus", "snake"}));
+    // An installed app keeps the key of its list tile; an offered one shows its whole name.
+    EXPECT_EQ(hub_row(), (std::vector<std::string>{"clock", "weathers", "Abacus", "snake", "thermometer"}));
     EXPECT_EQ(shown_icon(hub_tile("clock")), user_app_icons::update());
     EXPECT_EQ(shown_icon(hub_tile("weathers")), user_app_icons::installed());
     EXPECT_EQ(shown_icon(hub_tile("snake")), user_app_icons::install());
@@ -434,15 +436,15 @@ TEST_F(UserAppWindow, DeleteOfALongNamedAppRemovesItsRealFolder) {
     EXPECT_EQ(tile("weathers~2"), nullptr);
     EXPECT_EQ(hub_row(), (std::vector<std::string>{"weathers", "snake"}));
 
-    // A folder that went away meanwhile: the delete fails and says so.
+    // A folder that went away meanwhile: the app is gone, as a delete leaves it.
     click(detail_back());
     click(hub_tile("weathers"));
     fs::remove_all(apps_dir() / "weathers");
     click(remove);
-    EXPECT_EQ(shown_icon(remove), user_app_icons::failed());
-    EXPECT_NE(logger->text().find("remove failed: "), std::string::npos);
-    click(remove);
-    EXPECT_EQ(shown_icon(remove), user_app_icons::remove());
+    EXPECT_EQ(shown_icon(remove), user_app_icons::done());
+    EXPECT_EQ(logger->text().find("remove failed: "), std::string::npos);
+    EXPECT_EQ(row_of(label("App Hub")), (std::vector<std::string>{"App Hub"}));
+    EXPECT_EQ(hub_row(), (std::vector<std::string>{"snake"}));
 }
 
 // --- Running an app ---
