@@ -77,7 +77,7 @@ TEST(GrowingThreadPool, TasksPastTheLimitStartInTheOrderTheyCame) {
     };
     for (const Case c : {Case{1, 1}, Case{1, 4}, Case{3, 3}}) {
         SCOPED_TRACE(testing::Message() << c.resident << " resident of " << c.limit);
-        GrowingThreadPool pool(c.resident, c.limit, 10s);
+        GrowingThreadPool pool(c.resident, c.limit, 10s, 32);
         std::mutex lock;
         std::condition_variable changed;
         size_t held = 0;
