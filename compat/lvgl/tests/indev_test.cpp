@@ -80,6 +80,47 @@ TEST_F(IndevTest, PointerShortClickLongPressAndRepeat) {
                                               {LV_EVENT_CLICKED, 984}}));
 }
 
+// A device's own callbacks record under its type, read from the target: the device.
+void on_indev_event(lv_event_t* e) {
+    auto* log = static_cast<EventLog*>(lv_event_get_user_data(e));
+    auto* indev = static_cast<lv_indev_t*>(lv_event_get_target(e));
+    log->seen.push_back({lv_indev_get_type(indev) == LV_INDEV_TYPE_POINTER ? "pointer" : "keypad",
+                         lv_event_get_code(e), lv_tick_get()});
+}
+
+TEST_F(IndevTest, TheDevicesOwnCallbacksSeeItsClicksFirstAndItsDeletion) {
+    lv_obj_t* b = button_at(10, 10);
+    lv_indev_t* pointer = make(LV_INDEV_TYPE_POINTER, 800);
+    lv_indev_t* keypad = make(LV_INDEV_TYPE_KEYPAD, 500);
+    lv_indev_add_event_cb(pointer, on_indev_event, LV_EVENT_ALL, &log);
+    lv_indev_add_event_cb(keypad, on_indev_event, LV_EVENT_DELETE, &log);
+    log.watch(b, "b", kInputCodes);
+    script = {LV_INDEV_STATE_PRESSED, {20, 20}};
+    step(41);
+    script.state = LV_INDEV_STATE_RELEASED;
+    step(41);
+    using Heard = std::vector<std::pair<std::string, lv_event_code_t>>;
+    auto heard = [this] {
+        Heard out;
+        for (const Seen& s : log.seen) out.emplace_back(s.who, s.code);
+        log.seen.clear();
+        return out;
+    };
+    EXPECT_EQ(heard(), (Heard{{"pointer", LV_EVENT_PRESSED},
+                              {"b", LV_EVENT_PRESSED},
+                              {"pointer", LV_EVENT_RELEASED},
+                              {"b", LV_EVENT_RELEASED},
+                              {"pointer", LV_EVENT_SHORT_CLICKED},
+                              {"b", LV_EVENT_SHORT_CLICKED},
+                              {"pointer", LV_EVENT_CLICKED},
+                              {"b", LV_EVENT_CLICKED}}));
+    lv_indev_delete(pointer);
+    EXPECT_EQ(heard(), (Heard{{"pointer", LV_EVENT_DELETE}}));
+    lv_deinit();
+    EXPECT_EQ(heard(), (Heard{{"keypad", LV_EVENT_DELETE}}));
+    lv_init();
+}
+
 TEST_F(IndevTest, PointerHitsTheTopmostVisibleClickableObject) {
     lv_obj_t* under = button_at(10, 10);
     lv_obj_t* over = button_at(10, 10);

@@ -106,7 +106,7 @@ LocalHttpServer::~LocalHttpServer() {
 bool LocalHttpServer::start(int port) {
     logger_->debug("Starting HTTP server on {}:{}", host, port);
     if (port <= 0 || port > 65535 || !server_.bind_to_port(host, port)) {
-        logger_->debug("HTTP server stopped");
+        logger_->error("HTTP server stopped: cannot listen on {}:{}", host, port);
         return false;
     }
     port_ = port;

@@ -150,9 +150,10 @@ TEST_F(SupervisorThreadTest, APortInUseLeavesTheTasksRunning) {
 
     EXPECT_GE(monitor->updates, 3);
     auto text = log_text();
-    // The failed bind shows only as the listener's end, before the stop.
-    ASSERT_NE(text.find("HTTP server stopped"), std::string::npos) << text;
-    EXPECT_LT(text.find("HTTP server stopped"), text.find("Shutdown signal received"));
+    // The failed bind ends the listener before the stop, and says why.
+    const std::string failed = "[error] HTTP server stopped: cannot listen on 127.0.0.1:65501";
+    ASSERT_NE(text.find(failed), std::string::npos) << text;
+    EXPECT_LT(text.find(failed), text.find("Shutdown signal received"));
     EXPECT_EQ(text.find("[warning]"), std::string::npos) << text;
 }
 

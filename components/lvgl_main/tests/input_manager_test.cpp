@@ -144,6 +144,34 @@ TEST_F(InputManager, IdleStampsAndASecondInit) {
     EXPECT_EQ(manager.encoder(), first);
 }
 
+int lvgl_input_devices() {
+    int count = 0;
+    for (lv_indev_t* indev = lv_indev_get_next(nullptr); indev != nullptr; indev = lv_indev_get_next(indev))
+        ++count;
+    return count;
+}
+
+TEST_F(InputManager, StartsAfreshAfterLvglIsDeinitialised) {
+    key.send(EV_KEY, KEY_ENTER, 1);
+    EXPECT_EQ(read_keypad().state, LV_INDEV_STATE_PRESSED);
+    lv_deinit();
+    EXPECT_EQ(manager.encoder(), nullptr);
+    EXPECT_EQ(manager.keypad(), nullptr);
+    EXPECT_EQ(manager.pointer(), nullptr);
+    EXPECT_EQ(manager.last_indev(), nullptr);
+
+    lv_init();
+    lv_display_create(320, 172);
+    ASSERT_TRUE(manager.init({encoder.path(), key.path(), touch.path(), true}));
+    EXPECT_EQ(lvgl_input_devices(), 3);
+    EXPECT_EQ(lv_indev_get_type(manager.keypad()), LV_INDEV_TYPE_KEYPAD);
+    // The key held on the devices read before is forgotten with them.
+    EXPECT_EQ(read_keypad().state, LV_INDEV_STATE_RELEASED);
+    key.send(EV_KEY, KEY_ENTER, 1);
+    EXPECT_EQ(read_keypad().state, LV_INDEV_STATE_PRESSED);
+    EXPECT_EQ(manager.last_indev(), manager.keypad());
+}
+
 TEST(InputManagerStart, AMissingDeviceIsAnError) {
     lv_init();
     auto& manager = LvglInputManager::instance();

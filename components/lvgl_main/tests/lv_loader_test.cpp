@@ -1,8 +1,13 @@
 #include "lvgl_main/picture_loader/lv_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
+
+#include <fmt/format.h>
 
 #include "kvmb_file.h"
 #include "lvgl_main/picture_loader/kvmb_header.h"
@@ -100,6 +105,11 @@ TEST(TrailingNumber, ReadsTheDigitsAtTheEnd) {
 
 class Loader : public ::testing::Test {
   protected:
+    // The loader and its root as they were, for the tests after this one in the process.
+    void TearDown() override {
+        loader.clear();
+        std::filesystem::remove_all(root);
+    }
     void put(const std::string& relative, const KvmbFile& file) {
         test_support::write_file(root / relative, text_of(file.bytes()));
     }
@@ -145,6 +155,24 @@ TEST_F(Loader, ABadFileIsSkippedAndReported) {
     put("broken.kvmb", KvmbFile{.data_size = 1000});
     EXPECT_EQ(loader.init(root.string(), logger), LvLoader::some_failed);
     EXPECT_EQ(loader.in_frames("WindowSettings")->size(), 1u);
+}
+
+TEST_F(Loader, LoadsMorePicturesThanTheProcessMayOpenFiles) {
+    constexpr std::size_t pictures = 50;
+    for (std::size_t i = 0; i < pictures; ++i) put(fmt::format("Many/frame{}", i), frame_of_width(1));
+    // The limit holds for the child alone, so the other tests keep theirs.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{40, 40};
+        const bool all = ::setrlimit(RLIMIT_NOFILE, &limit) == 0 &&
+                         loader.init(root.string(), logger) == LvLoader::loaded &&
+                         loader.in_frames("Many")->size() == pictures;
+        ::_exit(all ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
 TEST_F(Loader, AnswersForAMissingRootOrLogger) {

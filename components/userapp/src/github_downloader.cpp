@@ -86,12 +86,12 @@ void GitHubDownloader::set(std::shared_ptr<ILogger> logger, std::string_view own
     branch_ = branch;
 }
 
-void GitHubDownloader::set_endpoint(RepositoryEndpoint endpoint) {
+void GitHubDownloader::set_endpoint(std::expected<RepositoryEndpoint, std::string> endpoint) {
     endpoint_ = std::move(endpoint);
 }
 
 std::string GitHubDownloader::url_of(std::string_view path) const {
-    std::string url = "https://" + endpoint_.host;
+    std::string url = "https://" + endpoint_->host;
     for (std::string_view part :
          {std::string_view(owner_), std::string_view(repo_), std::string_view(branch_), path}) {
         url += '/';
@@ -106,6 +106,10 @@ bool GitHubDownloader::download_file(std::string_view path, std::string_view loc
     // libcurl reads a time-out of 0 as none at all.
     if (timeout <= std::chrono::milliseconds::zero()) {
         log->warn("{} download of {} not started: out of time", function_prefix(), path);
+        return false;
+    }
+    if (!endpoint_) {
+        log->warn("{} download of {} not started: {}", function_prefix(), path, endpoint_.error());
         return false;
     }
     const std::filesystem::path target(local_path);
@@ -152,7 +156,7 @@ bool GitHubDownloader::download_file(std::string_view path, std::string_view loc
     // Refuses a body whose announced length is over the limit before it arrives (0 would mean none).
     if (max_bytes > 0) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
     curl_easy_setopt(curl, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
-    curl_easy_setopt(curl, CURLOPT_CAINFO, endpoint_.ca_file.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, endpoint_->ca_file.c_str());
     // Time-outs without SIGALRM, which would be unsafe with other threads.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
 

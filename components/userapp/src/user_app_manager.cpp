@@ -41,7 +41,7 @@ bool UserAppManager::init(std::shared_ptr<ILogger> logger) {
     logger_ = std::move(logger);
     downloader_ = std::make_unique<GitHubDownloader>();
     downloader_->set(logger_, "tolvar", "Vormand-UserApps", "main");
-    downloader_->set_endpoint(RepositoryEndpoint::load(logger_->get_logger()));
+    downloader_->set_endpoint(RepositoryEndpoint::read(logger_->get_logger()));
     std::string dir = cache_dir();
     std::error_code error;
     if (!fs::exists(dir, error)) {

@@ -179,6 +179,25 @@ TEST_F(Catalogue, ACatalogueOverItsLimitIsAFailedRefreshThatLeavesNothingInRam) 
     }
 }
 
+TEST_F(Catalogue, RepositorySettingsThatCannotBeReadFetchNothing) {
+    // A folder where the file belongs cannot be read, whoever runs the test.
+    const fs::path settings = test_support::in_root(RepositoryEndpoint::settings_file);
+    fs::remove(settings);
+    fs::create_directories(settings);
+    ASSERT_TRUE(manager.init(logger));
+    repository.put("scripts/apps.toml", R"(apps = [{ folder = "clock" }])");
+    manager.refresh(10);
+    fs::remove(settings);
+    EXPECT_FALSE(manager.available());
+    EXPECT_TRUE(repository.requests().empty());
+    const std::string log = logger->text();
+    const auto reason = log.find("] cannot read " + settings.string() + " (line 0): not a regular file");
+    ASSERT_NE(reason, std::string::npos) << log;
+    // npos + 1 is the first line's start.
+    EXPECT_EQ(log.compare(log.rfind('\n', reason) + 1, 7, "[error]"), 0) << log;
+    EXPECT_NE(log.find("download of scripts/apps.toml not started: cannot read"), std::string::npos) << log;
+}
+
 TEST_F(Catalogue, ARefreshPendingOrRunningIsNotPostedAgain) {
     repository.put("scripts/apps.toml", R"(apps = [{ folder = "clock" }])");
     repository.hold("scripts/apps.toml");

@@ -1,6 +1,7 @@
 #pragma once
 
 // Input devices, read through their read callbacks by a timer inside lv_timer_handler.
+#include "lv/lv_event.h"
 #include "lv/lv_group.h"
 #include "lv/lv_style.h"
 #include "lv/lv_types.h"
@@ -42,6 +43,11 @@ typedef void (*lv_indev_read_cb_t)(lv_indev_t* indev, lv_indev_data_t* data);
 
 lv_indev_t* lv_indev_create(void);
 void lv_indev_delete(lv_indev_t* indev);
+// The callbacks see LV_EVENT_DELETE when the device is deleted (lv_deinit deletes every device), and
+// PRESSED, RELEASED, SHORT_CLICKED, CLICKED, LONG_PRESSED and LONG_PRESSED_REPEAT, with the object as the
+// param, before the object does. The target is the device.
+void lv_indev_add_event_cb(lv_indev_t* indev, lv_event_cb_t event_cb, lv_event_code_t filter,
+                           void* user_data);
 lv_indev_t* lv_indev_get_next(lv_indev_t* indev);
 // Reads now.
 void lv_indev_read(lv_indev_t* indev);

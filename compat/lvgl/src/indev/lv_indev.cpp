@@ -16,9 +16,28 @@ void read_timer_cb(lv_timer_t* timer) {
     lv_indev_read(static_cast<lv_indev_t*>(lv_timer_get_user_data(timer)));
 }
 
+// The input events that the input device's own callbacks see before the object does.
+bool reaches_indev(lv_event_code_t code) {
+    switch (code) {
+        case LV_EVENT_PRESSED:
+        case LV_EVENT_RELEASED:
+        case LV_EVENT_SHORT_CLICKED:
+        case LV_EVENT_CLICKED:
+        case LV_EVENT_LONG_PRESSED:
+        case LV_EVENT_LONG_PRESSED_REPEAT:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Sends an input event; false when the processing of this read must end (the target went away).
 bool send(lv_indev_t* indev, lv_obj_t* obj, lv_event_code_t code) {
     if (!obj) return false;
+    if (reaches_indev(code)) {
+        lv::send_to_callbacks(indev, indev->events, code, obj);
+        if (indev->reset_query) return false;
+    }
     if (lv_obj_send_event(obj, code, indev) != LV_RESULT_OK) return false;
     return !indev->reset_query;
 }
@@ -437,6 +456,8 @@ lv_indev_t* lv_indev_create(void) {
 void lv_indev_delete(lv_indev_t* indev) {
     auto& g = lv::global();
     if (!indev || std::find(g.indevs.begin(), g.indevs.end(), indev) == g.indevs.end()) return;
+    lv::send_to_callbacks(indev, indev->events, LV_EVENT_DELETE, nullptr);
+    indev->events.clear();
     if (indev->read_timer) lv_timer_delete(indev->read_timer);
     indev->read_timer = nullptr;
     g.indevs.erase(std::remove(g.indevs.begin(), g.indevs.end(), indev), g.indevs.end());
@@ -449,6 +470,16 @@ void lv_indev_delete(lv_indev_t* indev) {
         if (g.active_indev == indev) g.active_indev = nullptr;
         delete indev;
     }
+}
+
+void lv_indev_add_event_cb(lv_indev_t* indev, lv_event_cb_t event_cb, lv_event_code_t filter,
+                           void* user_data) {
+    if (!indev || !event_cb) return;
+    auto dsc = std::make_shared<lv_event_dsc_t>();
+    dsc->cb = event_cb;
+    dsc->user_data = user_data;
+    dsc->filter = static_cast<uint32_t>(filter);
+    indev->events.push_back(std::move(dsc));
 }
 
 lv_indev_t* lv_indev_get_next(lv_indev_t* indev) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "lvgl.h"
+#include "misc/lv_event_private.h"
 
 struct lv_indev_t {
     lv_indev_type_t type = LV_INDEV_TYPE_NONE;
@@ -43,6 +47,8 @@ struct lv_indev_t {
     uint8_t gesture_min_velocity = 3;
 
     uint32_t last_key = 0;
+
+    std::vector<std::shared_ptr<lv_event_dsc_t>> events;
 };
 
 namespace lv {

@@ -92,6 +92,21 @@ void event_mark_deleted(const lv_obj_t* obj) {
     }
 }
 
+lv_result_t send_to_callbacks(void* target, std::vector<std::shared_ptr<lv_event_dsc_t>> callbacks,
+                              lv_event_code_t code, void* param) {
+    auto& g = global();
+    lv_event_t e;
+    e.current_target = target;
+    e.original_target = target;
+    e.code = code;
+    e.param = param;
+    e.prev = g.event_stack;
+    g.event_stack = &e;
+    if (run_callbacks(&e, callbacks, true)) run_callbacks(&e, callbacks, false);
+    g.event_stack = e.prev;
+    return e.deleted ? LV_RESULT_INVALID : LV_RESULT_OK;
+}
+
 }  // namespace lv
 
 extern "C" {

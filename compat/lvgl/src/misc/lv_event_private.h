@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "lvgl.h"
 
@@ -27,5 +29,9 @@ namespace lv {
 
 // Marks the dispatches in progress whose target is obj, so they stop.
 void event_mark_deleted(const lv_obj_t* obj);
+
+// Runs the callbacks of a target that is no object (an input device): the pre-process ones, then the others.
+lv_result_t send_to_callbacks(void* target, std::vector<std::shared_ptr<lv_event_dsc_t>> callbacks,
+                              lv_event_code_t code, void* param);
 
 }  // namespace lv

@@ -49,7 +49,8 @@ LvglInputManager::LvglInputManager() {
     idle_stamp_ = last_input_ = clock();
 }
 
-// The LVGL input devices belong to the library, which frees them with itself: at exit it may already be gone.
+// The LVGL input devices belong to the library, which frees them with itself and tells forget: at exit it may
+// already be gone.
 LvglInputManager::~LvglInputManager() {
     for (int fd : {encoder_fd_, key_fd_, touch_fd_}) {
         if (fd >= 0) ::close(fd);
@@ -76,7 +77,7 @@ void LvglInputManager::set_clock(tools::MonotonicClock clock) {
 }
 
 bool LvglInputManager::init(const InitReso& reso) {
-    if (encoder_ != nullptr) return true;
+    if (encoder_ != nullptr || keypad_ != nullptr || pointer_ != nullptr) return true;
     encoder_direction_ = reso.encoder_forward ? 1 : -1;
     struct Device {
         int& fd;
@@ -105,8 +106,32 @@ bool LvglInputManager::init(const InitReso& reso) {
     lv_indev_set_type(pointer_, LV_INDEV_TYPE_POINTER);
     lv_indev_set_read_cb(pointer_, read_callback<&LvglInputManager::read_pointer>);
     lv_indev_set_long_press_time(pointer_, 800);
+    for (lv_indev_t* indev : {encoder_, keypad_, pointer_})
+        lv_indev_add_event_cb(indev, on_indev_deleted, LV_EVENT_DELETE, this);
     idle_back_ms_ = idle_back;
     return true;
+}
+
+void LvglInputManager::on_indev_deleted(lv_event_t* e) {
+    static_cast<LvglInputManager*>(lv_event_get_user_data(e))
+        ->forget(static_cast<lv_indev_t*>(lv_event_get_target(e)));
+}
+
+void LvglInputManager::forget(lv_indev_t* indev) {
+    for (lv_indev_t** mine : {&encoder_, &keypad_, &pointer_}) {
+        if (*mine == indev) *mine = nullptr;
+    }
+    if (last_indev_ == indev) last_indev_ = nullptr;
+    if (encoder_ != nullptr || keypad_ != nullptr || pointer_ != nullptr) return;
+    // Nothing reads the devices any more: the next init starts afresh.
+    for (int* fd : {&encoder_fd_, &key_fd_, &touch_fd_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+    half_step_pending_ = false;
+    touch_x_ = touch_y_ = 0;
+    touch_pressed_ = false;
+    key_pressed_ = false;
 }
 
 bool LvglInputManager::idle_for(std::int64_t ms) const {

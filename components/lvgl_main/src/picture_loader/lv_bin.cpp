@@ -9,7 +9,6 @@
 
 LvBin::~LvBin() {
     if (mapping_ != nullptr) ::munmap(mapping_, length_);
-    if (fd_ >= 0) ::close(fd_);
 }
 
 bool LvBin::load(std::string_view path) {
@@ -24,13 +23,11 @@ bool LvBin::load(std::string_view path) {
         return false;
     }
     void* mapping = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapping == MAP_FAILED) {
-        ::close(fd);
-        return false;
-    }
+    // The mapping stays valid without the descriptor; kept open, a thousand pictures would use up the
+    // process's descriptors.
+    ::close(fd);
+    if (mapping == MAP_FAILED) return false;
     if (mapping_ != nullptr) ::munmap(mapping_, length_);
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
     length_ = static_cast<std::uint64_t>(info.st_size);
     mapping_ = mapping;
 

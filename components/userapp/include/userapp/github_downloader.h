@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@ class GitHubDownloader {
   public:
     void set(std::shared_ptr<ILogger> logger, std::string_view owner, std::string_view repo,
              std::string_view branch);
-    void set_endpoint(RepositoryEndpoint endpoint);
+    // An endpoint that could not be read (its reason) makes every download fail unstarted.
+    void set_endpoint(std::expected<RepositoryEndpoint, std::string> endpoint);
 
     // Downloads the repository file at path into local_path, creating its parent directories. timeout
     // bounds the connection and the whole transfer; a body of more than max_bytes fails it. Answers true
@@ -25,7 +27,8 @@ class GitHubDownloader {
     bool download_file(std::string_view path, std::string_view local_path, std::chrono::milliseconds timeout,
                        std::uint64_t max_bytes);
 
-    // The URL of a repository file: each segment of every part percent-encoded, "/" kept between them.
+    // The URL of a repository file: each segment of every part percent-encoded, "/" kept between them. Only
+    // with an endpoint.
     std::string url_of(std::string_view path) const;
 
   private:
@@ -33,5 +36,5 @@ class GitHubDownloader {
     std::string repo_;
     std::string branch_;
     std::shared_ptr<ILogger> logger_;
-    RepositoryEndpoint endpoint_;
+    std::expected<RepositoryEndpoint, std::string> endpoint_ = RepositoryEndpoint{};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,11 @@ struct RepositoryEndpoint {
     std::string host = "raw.githubusercontent.com";
     std::string ca_file = "/etc/ssl/certs/ca-certificates.crt";
 
-    // The defaults, overridden by "repository.host" and "repository.ca_file" of the optional settings file.
-    // A file that cannot be read, or a value that is not a text, leaves the default with a warning.
+    // The defaults, overridden by "repository.host" and "repository.ca_file" of the settings file when it
+    // exists. A file that exists but cannot be read is an error, logged and answered with its reason: the
+    // defaults would fetch from another repository than the one set. A value that is not a text leaves the
+    // default with a warning.
+    static std::expected<RepositoryEndpoint, std::string> read(const std::shared_ptr<spdlog::logger>& log);
+    // The endpoint to name to a person: read's, or the defaults when the settings cannot be read.
     static RepositoryEndpoint load(const std::shared_ptr<spdlog::logger>& log);
 };

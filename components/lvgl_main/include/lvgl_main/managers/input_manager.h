@@ -33,6 +33,8 @@ class LvglInputManager : public ILogger {
 
     // Opens the devices (non-blocking) and creates the LVGL input devices; false, with the error logged, at
     // the first device that cannot be opened. A second call after success changes nothing and answers true.
+    // When LVGL deletes its input devices (lv_deinit), the manager forgets them, and with the last one it
+    // closes the devices and drops their state, so that init after the next lv_init starts afresh.
     bool init(const InitReso& reso);
 
     lv_indev_t* encoder() const { return encoder_; }
@@ -62,6 +64,8 @@ class LvglInputManager : public ILogger {
 
   private:
     LvglInputManager();
+    static void on_indev_deleted(lv_event_t* e);
+    void forget(lv_indev_t* indev);
 
     int encoder_fd_ = -1;
     int key_fd_ = -1;

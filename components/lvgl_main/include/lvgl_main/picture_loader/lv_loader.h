@@ -12,7 +12,8 @@
 #include "lvgl.h"
 #include "tools/logger.h"
 
-// One KVMB picture mapped read-only; its image descriptor points straight into the mapping.
+// One KVMB picture mapped read-only; its image descriptor points straight into the mapping. The file is
+// closed once mapped.
 class LvBin {
   public:
     LvBin() = default;
@@ -26,7 +27,6 @@ class LvBin {
     const lv_image_dsc_t* image() const { return &image_; }
 
   private:
-    int fd_ = -1;
     std::uint64_t length_ = 0;
     void* mapping_ = nullptr;
     std::string name_;
