@@ -154,7 +154,7 @@ TEST(VidaxoProcess, AStopSignalEndsWithZeroAndRemovesTheSocket) {
         ASSERT_TRUE(serving(vidaxo)) << vidaxo.err();
         ASSERT_TRUE(fs::is_socket(socket_path()));
         vidaxo.send(sig);
-        ASSERT_EQ(vidaxo.wait_exit(2s), 0) << sig;
+        ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 0) << sig;
         EXPECT_FALSE(fs::exists(socket_path())) << sig;
     }
 }
@@ -170,7 +170,7 @@ TEST(VidaxoProcess, ASocketFileLeftByACrashedRunIsReplaced) {
     VidaxoProcess vidaxo({});
     ASSERT_TRUE(serving(vidaxo)) << vidaxo.err();
     vidaxo.send(SIGTERM);
-    EXPECT_EQ(vidaxo.wait_exit(2s), 0);
+    EXPECT_EQ(vidaxo.wait_exit(test_support::patience), 0);
 }
 
 TEST(VidaxoProcess, ASegmentationFaultPrintsTheStackTraceAndEndsWith255) {
