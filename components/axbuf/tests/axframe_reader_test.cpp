@@ -199,7 +199,8 @@ TEST_F(AXFrameReaderTest, LargerDestinationKeepsItsSizeAndItsTail) {
     std::vector<uint8_t> frame;
     ASSERT_TRUE(wait_for_frame(frame));
     std::vector<uint8_t> large(200000, 0x5A);
-    ASSERT_TRUE(reader.copy_frame(large));
+    // A step without a frame in between leaves no frame to copy until the next one.
+    ASSERT_TRUE(test_support::eventually([&] { return reader.copy_frame(large); }));
     EXPECT_EQ(large.size(), 200000u);
     EXPECT_TRUE(pattern(std::vector<uint8_t>(large.begin(), large.begin() + frame_bytes)).has_value());
     EXPECT_TRUE(std::all_of(large.begin() + frame_bytes, large.end(), [](uint8_t b) { return b == 0x5A; }));
