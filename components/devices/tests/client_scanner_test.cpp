@@ -34,6 +34,8 @@ class ClientScannerTest : public testing::Test {
             "  if [ -n \"$(hostapd_cli -i wlan0 all_sta)\" ]; then echo true; else echo false; fi\n"
             "fi\n");
         test_support::set_fake_stdout("hostapd_cli", "");
+        // Each case counts its own polls, also when the cases share one process.
+        fs::remove(test_support::root() / "wifi.calls");
     }
     void TearDown() override { scanner.stop_listening(); }
 
