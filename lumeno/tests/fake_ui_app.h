@@ -14,6 +14,7 @@
 #include "lumeno/startup_deps.h"
 #include "monitor/ikey_status_obs.h"
 #include "monitor/isys_basic_status_obs.h"
+#include "test_support/eventually.h"
 #include "tools/kv_store.h"
 #include "ui_app/iui_app.h"
 
@@ -68,7 +69,7 @@ class FakeUiApp : public IUIApp,
         if (script_.ask_api) ask_api();
         if (script_.throws) throw std::runtime_error("display gone");
         if (!script_.wait_for_stop && !script_.until_status) return script_.result;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto until = std::chrono::steady_clock::now() + test_support::patience;
         while (std::chrono::steady_clock::now() < until) {
             if (script_.wait_for_stop && KVStore::instance().get_bool("need_exit").value_or(false))
                 return script_.result;
@@ -105,7 +106,7 @@ class FakeUiApp : public IUIApp,
     void ask_api() {
         httplib::Client client("127.0.0.1", 65501);
         client.set_connection_timeout(std::chrono::milliseconds(200));
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto until = std::chrono::steady_clock::now() + test_support::patience;
         for (const char* name : {"ui", "wifi", "lvtime", "usbscreen", "ledstrip"}) {
             auto path = std::string("/api/") + name + "/get";
             auto reply = client.Get(path.c_str());

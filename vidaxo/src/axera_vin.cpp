@@ -86,7 +86,12 @@ bool AxeraUtil::axera_mipi_init() {
 
 bool AxeraUtil::mipi_deinit() {
     const auto where = std::source_location::current();
-    return mipi_steps.run([&](int32_t ret, const std::string& text) { return succeeded(ret, text, where); });
+    const bool released =
+        mipi_steps.run([&](int32_t ret, const std::string& text) { return succeeded(ret, text, where); });
+    // The receiver's release is one step of the teardown: once tried, it is done, so the next bring-up
+    // notes the receiver afresh instead of stacking a second release on a stale one.
+    mipi_steps.clear();
+    return released;
 }
 
 bool AxeraUtil::made(TeardownSteps& steps, int32_t ret, std::string_view text, std::string undo_text,

@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,12 @@ std::optional<ax_sim::Call> call_of(const std::string& name, int nth = 0) {
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
 }
 
 TEST(AxeraUtil, BuildsAndReleasesThePipelineInOrderForEachInput) {
@@ -343,18 +350,45 @@ TEST(AxeraUtil, VinTeardownStopsAtTheFirstFailure) {
         ax_sim::clear_faults();
     }
     {
-        SCOPED_TRACE("a failed call stays to be tried again");
+        SCOPED_TRACE("the next teardown goes on after the failed call, without trying it again");
         AxeraFixture fixture;
         ASSERT_TRUE(fixture.bring_up());
         ASSERT_TRUE(fixture.util().unlink() && fixture.util().ivps_deinit());
-        ax_sim::inject_fault("AX_VIN_StopPipe", fault);
+        ax_sim::inject_fault_always("AX_VIN_StopPipe", fault);
         EXPECT_FALSE(fixture.util().vin_deinit());
         ax_sim::clear_journal();
         EXPECT_TRUE(fixture.util().vin_deinit());
         EXPECT_EQ(ax_sim::journal_names(),
-                  (std::vector<std::string>{"AX_VIN_StopPipe", "AX_VIN_DisableChn", "AX_ISP_Close",
-                                            "AX_ISP_Destroy", "AX_ISP_UnRegisterSensor", "AX_VIN_DestroyPipe",
+                  (std::vector<std::string>{"AX_VIN_DisableChn", "AX_ISP_Close", "AX_ISP_Destroy",
+                                            "AX_ISP_UnRegisterSensor", "AX_VIN_DestroyPipe",
                                             "AX_VIN_DestroyDev", "AX_MIPI_RX_Stop", "AX_MIPI_RX_DeInit"}));
+        EXPECT_EQ(occurrences(fixture.log().text(), "AX_VIN_StopPipe failed"), 1);
+        ax_sim::clear_faults();
+    }
+}
+
+TEST(AxeraUtil, AFailedMipiReleaseIsTriedOnceAndTheNextBringUpIsReleasedCleanly) {
+    for (const char* fails : {"AX_MIPI_RX_Stop", "AX_MIPI_RX_DeInit"}) {
+        SCOPED_TRACE(fails);
+        AxeraFixture fixture;
+        ASSERT_TRUE(fixture.bring_up());
+        ASSERT_TRUE(fixture.util().unlink() && fixture.util().ivps_deinit());
+        ax_sim::inject_fault_always(fails, fault);
+        EXPECT_TRUE(fixture.util().vin_deinit());
+        ax_sim::clear_journal();
+        EXPECT_TRUE(fixture.util().vin_deinit());
+        EXPECT_EQ(ax_sim::journal_names(), std::vector<std::string>{});
+        ax_sim::clear_faults();
+
+        ASSERT_TRUE(fixture.util().vin_init()) << fixture.log().text();
+        ax_sim::clear_journal();
+        EXPECT_TRUE(fixture.util().vin_deinit());
+        const std::vector<std::string> names = ax_sim::journal_names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "AX_MIPI_RX_Stop"), 1);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "AX_MIPI_RX_DeInit"), 1);
+        EXPECT_EQ(occurrences(fixture.log().text(), std::string(fails) + " failed"), 1)
+            << fixture.log().text();
+        EXPECT_EQ(occurrences(fixture.log().text(), "MIPI deinit failed"), 1) << fixture.log().text();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ax_errors.h"
 #include "ax_sim/control.h"
 #include "daemon_threads.h"
+#include "test_support/eventually.h"
 #include "test_support/sandbox.h"
 #include "vidaxo/process_objects.h"
 #include "vidaxo/stop_signals.h"
@@ -47,7 +48,8 @@ bool rebuilt() {
 class BridgeWatcher : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(daemon.log().wait_for("debug", "Waiting for client connection...", 5s));
+        ASSERT_TRUE(
+            daemon.log().wait_for("debug", "Waiting for client connection...", test_support::patience));
     }
 
     DaemonThreads daemon;
@@ -58,14 +60,14 @@ TEST_F(BridgeWatcher, ANewResolutionRebuildsThePipelineAndNotifiesTheClient) {
     ax_sim::clear_journal();
     daemon.bridge().set_input(1280, 720, 60);
     const std::string expected = notice(60, 720, 1280);
-    EXPECT_EQ(receive(client, 5s), expected);
+    EXPECT_EQ(receive(client, test_support::patience), expected);
     EXPECT_EQ(ax_sim::journal_names(), rebuild_calls);
     EXPECT_TRUE(daemon.log().has("info", "LT6911 resolution changed to 1280x720, fps:60"));
     EXPECT_TRUE(daemon.log().has("info", "LT6911 resolution reset and client notified"));
     EXPECT_EQ(vidaxo::axera_util->format(), (vidaxo::BridgeFormat{1280, 720, 60}));
 
     daemon.bridge().set_input(3840, 2160, 30);
-    EXPECT_EQ(receive(client, 5s), notice(30, 2160, 3840));
+    EXPECT_EQ(receive(client, test_support::patience), notice(30, 2160, 3840));
     close(client);
 }
 
@@ -82,7 +84,8 @@ TEST_F(BridgeWatcher, TheRunningFormatIsNotRebuilt) {
     int client = daemon.connect_client();
     ax_sim::clear_journal();
     daemon.bridge().set_input(1920, 1080, 60);
-    ASSERT_TRUE(daemon.log().wait_for("info", "Resolution already set to 1920x1080@60, skipping", 5s));
+    ASSERT_TRUE(daemon.log().wait_for("info", "Resolution already set to 1920x1080@60, skipping",
+                                      test_support::patience));
     EXPECT_EQ(receive(client, 300ms), "");
     EXPECT_FALSE(rebuilt());
     close(client);
@@ -106,7 +109,7 @@ TEST_F(BridgeWatcher, AnUnusableOrUnsettledResolutionIsAbandoned) {
         SCOPED_TRACE(c.what);
         daemon.bridge().answer_handshake(c.answered);
         daemon.bridge().set_input(1280, 720, c.fps);
-        EXPECT_TRUE(daemon.log().wait_for("error", c.logged, 5s)) << daemon.log().text();
+        EXPECT_TRUE(daemon.log().wait_for("error", c.logged, test_support::patience)) << daemon.log().text();
     }
     EXPECT_EQ(receive(client, 300ms), "");
     EXPECT_FALSE(rebuilt());
@@ -120,11 +123,9 @@ TEST_F(BridgeWatcher, AnErroneousResolutionPowerCyclesTheBridge) {
         const size_t before = daemon.bridge().power_writes().size();
         daemon.bridge().set_status(status);
         ASSERT_TRUE(daemon.log().wait_for(
-            "error", std::string("Failed to read Lt6911 status: ") + status + ", resetting LT6911", 5s));
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (daemon.bridge().power_writes().size() < before + 2 &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
+            "error", std::string("Failed to read Lt6911 status: ") + status + ", resetting LT6911",
+            test_support::patience));
+        test_support::eventually([&] { return daemon.bridge().power_writes().size() >= before + 2; });
         auto writes = daemon.bridge().power_writes();
         ASSERT_EQ(writes.size(), before + 2);
         EXPECT_EQ(writes[before].value, "0\n");
@@ -140,25 +141,25 @@ TEST_F(BridgeWatcher, AFailedRebuildIsTriedAgainForTheSameResolution) {
     int client = daemon.connect_client();
     ax_sim::inject_fault("AX_SYS_Link", AX_DEF_ERR(AX_ID_SYS, AX_ERR_NOMEM));
     daemon.bridge().set_input(1280, 720, 60);
-    ASSERT_TRUE(daemon.log().wait_for("error", "axera init failed", 5s)) << daemon.log().text();
+    ASSERT_TRUE(daemon.log().wait_for("error", "axera init failed", test_support::patience))
+        << daemon.log().text();
     EXPECT_EQ(receive(client, 300ms), "");
 
     daemon.bridge().set_input(1280, 720, 60);
-    EXPECT_EQ(receive(client, 5s), notice(60, 720, 1280));
+    EXPECT_EQ(receive(client, test_support::patience), notice(60, 720, 1280));
     EXPECT_FALSE(daemon.log().has("info", "Resolution already set to 1280x720@60"));
     EXPECT_TRUE(ax_sim::producer_stats().running);
     close(client);
 }
 
-// Whether the journal holds a call of that name that answered the code.
-bool failed_call_seen(const std::string& name, int32_t code, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        for (const auto& call : ax_sim::journal())
-            if (call.name == name && call.result == code) return true;
-        std::this_thread::sleep_for(10ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+// Whether the journal comes to hold a call of that name that answered the code.
+bool failed_call_seen(const std::string& name, int32_t code) {
+    return test_support::eventually([&] {
+        const auto calls = ax_sim::journal();
+        return std::any_of(calls.begin(), calls.end(), [&](const ax_sim::Call& call) {
+            return call.name == name && call.result == code;
+        });
+    });
 }
 
 TEST_F(BridgeWatcher, AfterABringUpThatFailedAnywhereTheNextNoticeRebuilds) {
@@ -174,10 +175,10 @@ TEST_F(BridgeWatcher, AfterABringUpThatFailedAnywhereTheNextNoticeRebuilds) {
         ax_sim::clear_journal();
         ax_sim::inject_fault(bring_up[i], code);
         daemon.bridge().set_input(width, height, 60);
-        ASSERT_TRUE(failed_call_seen(bring_up[i], code, 5s)) << daemon.log().text();
+        ASSERT_TRUE(failed_call_seen(bring_up[i], code)) << daemon.log().text();
         daemon.bridge().set_input(width, height, 60);
         // One notice: the failed bring-up sent none.
-        EXPECT_EQ(receive(client, 5s), notice(60, height, width));
+        EXPECT_EQ(receive(client, test_support::patience), notice(60, height, width));
         EXPECT_TRUE(ax_sim::producer_stats().running);
     }
     EXPECT_FALSE(daemon.log().has("error", "axera deinit failed")) << daemon.log().text();
@@ -188,7 +189,8 @@ TEST_F(BridgeWatcher, AStopAfterAFailedBringUpStopsTheMipiReceiver) {
     int client = daemon.connect_client();
     ax_sim::inject_fault("AX_VIN_CreateDev", AX_DEF_ERR(AX_ID_VIN, AX_ERR_NOMEM));
     daemon.bridge().set_input(1280, 720, 60);
-    ASSERT_TRUE(daemon.log().wait_for("error", "axera init failed", 5s)) << daemon.log().text();
+    ASSERT_TRUE(daemon.log().wait_for("error", "axera init failed", test_support::patience))
+        << daemon.log().text();
     ax_sim::clear_journal();
     daemon.stop();
     EXPECT_EQ(ax_sim::journal_names(), (std::vector<std::string>{"AX_MIPI_RX_Stop", "AX_MIPI_RX_DeInit"}));
@@ -201,7 +203,7 @@ TEST_F(BridgeWatcher, ClientsOnlyHearOfChangesWhileConnectedAndTheLatestOneWins)
     int second = daemon.connect_client();
     EXPECT_EQ(receive(first, 2s), std::nullopt);
     daemon.bridge().set_input(1280, 720, 60);
-    EXPECT_EQ(receive(second, 5s), notice(60, 720, 1280));
+    EXPECT_EQ(receive(second, test_support::patience), notice(60, 720, 1280));
     close(first);
     close(second);
 }
@@ -228,9 +230,7 @@ TEST_F(BridgeWatcher, AStopDuringARebuildReleasesThePipelineAfterIt) {
     std::filesystem::copy_file(SLOW_SENSOR, module);
     ax_sim::clear_journal();
     daemon.bridge().set_input(1280, 720, 60);
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (ax_sim::journal_names().size() < 29 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
+    test_support::eventually([] { return ax_sim::journal_names().size() >= 29; });
     ASSERT_EQ(ax_sim::journal_names().back(), "AX_VIN_SetPipeAttr");
     vidaxo::install_stop_signal_handlers();
     raise(SIGTERM);

@@ -10,12 +10,11 @@
 #include <stdexcept>
 
 #include "appliance.h"
+#include "test_support/eventually.h"
 #include "tools/fixed_path.h"
 #include "vidaxo/lt6911_thread.h"
 #include "vidaxo/process_objects.h"
 #include "vidaxo/vin_socket.h"
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -72,16 +71,14 @@ int DaemonThreads::connect_client() {
     }
     ++accepted_;
     // The capture thread logs each accepted connection.
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (true) {
+    const bool accepted = test_support::eventually([this] {
         const std::string all = sink_->text();
-        size_t count = 0;
+        int count = 0;
         for (size_t at = 0; (at = all.find("] Accepted new connection", at)) != std::string::npos; ++at)
             ++count;
-        if (static_cast<int>(count) >= accepted_) break;
-        if (std::chrono::steady_clock::now() >= deadline) throw std::runtime_error("connection not accepted");
-        std::this_thread::sleep_for(5ms);
-    }
+        return count >= accepted_;
+    });
+    if (!accepted) throw std::runtime_error("connection not accepted");
     return fd;
 }
 

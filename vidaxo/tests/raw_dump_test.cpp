@@ -13,12 +13,12 @@
 
 #include "appliance.h"
 #include "ax_sim/test_pattern.h"
+#include "test_support/eventually.h"
 #include "test_support/sandbox.h"
 #include "vidaxo_process.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // Sets environment variables for the programs this test starts, and takes them back.
@@ -69,7 +69,7 @@ TEST(RawDump, OneFrameGoesToAFileNamedAfterTheLocalTimeAndTheStartFormat) {
     env.set("TZ", "UTC");
     const std::string before = utc_stamp();
     VidaxoProcess vidaxo({"--dump-raw"});
-    ASSERT_EQ(vidaxo.wait_exit(10s), 0) << vidaxo.out();
+    ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 0) << vidaxo.out();
     const std::string after = utc_stamp();
 
     auto files = dumps();
@@ -94,7 +94,7 @@ TEST(RawDump, ABridgeThatReportedNothingNamesTheDefaultFormat) {
     appliance::prepare("", "", "");
     fs::create_directories(test_support::in_root("/root"));
     VidaxoProcess vidaxo({"--dump-raw"});
-    ASSERT_EQ(vidaxo.wait_exit(15s), 0) << vidaxo.out();
+    ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 0) << vidaxo.out();
     auto files = dumps();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(files[0].filename().string().ends_with("_1920x1080.yuyv422"));
@@ -138,7 +138,7 @@ TEST(RawDump, AFailedDumpIsReportedAndStillEndsWithZero) {
                 break;
         }
         VidaxoProcess vidaxo({"--dump-raw"});
-        EXPECT_EQ(vidaxo.wait_exit(10s), 0);
+        EXPECT_EQ(vidaxo.wait_exit(test_support::patience), 0);
         if (mounted) umount(root_dir.c_str());
         EXPECT_TRUE(has(vidaxo.out(), c.logged)) << vidaxo.out();
         EXPECT_TRUE(has(vidaxo.out(), "] Failed to dump YUYV422 frame"));
@@ -153,7 +153,7 @@ TEST(RawDump, AVinThatCannotBeBroughtUpEndsWithMinusOne) {
     appliance::prepare();
     fs::remove(test_support::in_root("/opt/lib/libsns_dummy.so"));
     VidaxoProcess vidaxo({"--dump-raw"});
-    EXPECT_EQ(vidaxo.wait_exit(10s), 255);
+    EXPECT_EQ(vidaxo.wait_exit(test_support::patience), 255);
     EXPECT_TRUE(has(vidaxo.out(), "] Axera vin init failed")) << vidaxo.out();
     EXPECT_TRUE(dumps().empty());
 }
@@ -163,7 +163,7 @@ TEST(VidaxoPipeline, APipelineThatCannotBeBuiltEndsTheDaemonWithZero) {
     ScopedEnv env;
     env.set("AX_SIM_FAULTS", "AX_VIN_CreateDev=0x80110042");
     VidaxoProcess vidaxo({"--debug"});
-    EXPECT_EQ(vidaxo.wait_exit(10s), 0);
+    EXPECT_EQ(vidaxo.wait_exit(test_support::patience), 0);
     const std::string out = vidaxo.out();
     EXPECT_TRUE(has(out, "] AX_VIN_CreateDev failed, ret=0x80110042")) << out;
     EXPECT_TRUE(has(out, "] Axera vin init failed"));
@@ -175,9 +175,10 @@ TEST(VidaxoPipeline, AStopReleasesThePipelineThenThePoolsAndTheSystem) {
     ScopedEnv env;
     env.set("AX_SIM_JOURNAL", journal_file());
     VidaxoProcess vidaxo({});
-    ASSERT_TRUE(eventually([] { return has(test_support::read_file(journal_file()), "AX_SYS_Link"); }, 5s));
+    ASSERT_TRUE(
+        test_support::eventually([] { return has(test_support::read_file(journal_file()), "AX_SYS_Link"); }));
     vidaxo.send(SIGTERM);
-    ASSERT_EQ(vidaxo.wait_exit(5s), 0);
+    ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 0);
     std::vector<std::string> names;
     std::istringstream lines(test_support::read_file(journal_file()));
     for (std::string line; std::getline(lines, line);) names.push_back(line.substr(0, line.find(' ')));

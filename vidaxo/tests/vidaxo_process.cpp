@@ -10,8 +10,8 @@
 
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
+#include "test_support/eventually.h"
 #include "test_support/sandbox.h"
 
 extern char** environ;
@@ -45,7 +45,7 @@ void VidaxoProcess::send(int sig) const {
 }
 
 std::optional<int> VidaxoProcess::wait_exit(std::chrono::milliseconds timeout) {
-    eventually(
+    test_support::eventually(
         [this] {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
@@ -62,15 +62,6 @@ std::string VidaxoProcess::out() const {
 
 std::string VidaxoProcess::err() const {
     return test_support::read_file(err_file_);
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 bool accepts_connections(const std::string& path) {

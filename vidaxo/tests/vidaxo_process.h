@@ -3,7 +3,6 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,9 +28,6 @@ class VidaxoProcess {
     std::string out_file_;
     std::string err_file_;
 };
-
-// Polls the condition every 10 ms until it holds or the time is up.
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 // True when a client can connect to the stream socket at path.
 bool accepts_connections(const std::string& path);

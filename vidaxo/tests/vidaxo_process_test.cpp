@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "appliance.h"
+#include "test_support/eventually.h"
 #include "test_support/sandbox.h"
 #include "vidaxo_process.h"
 
@@ -25,7 +26,7 @@ fs::path config_path() {
 }
 
 bool serving(VidaxoProcess&) {
-    return eventually([] { return accepts_connections(socket_path()); }, 5s);
+    return test_support::eventually([] { return accepts_connections(socket_path()); });
 }
 
 TEST(VidaxoProcess, HelpWinsOverVersionAndNeitherTouchesTheAppliance) {
@@ -43,7 +44,7 @@ TEST(VidaxoProcess, HelpWinsOverVersionAndNeitherTouchesTheAppliance) {
     };
     for (const auto& c : cases) {
         VidaxoProcess vidaxo(c.args);
-        ASSERT_EQ(vidaxo.wait_exit(5s), 0) << c.args[0];
+        ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 0) << c.args[0];
         auto out = vidaxo.out();
         if (c.help) {
             EXPECT_NE(out.find("VIN App for Vormand-Pro"), std::string::npos) << out;
@@ -66,7 +67,7 @@ TEST(VidaxoProcess, ACommandLineItDoesNotAcceptEndsWithOne) {
         {"--bogus"}, {"-x"}, {"--dump-raw=maybe"}, {"-d", "dump-raw"}, {"stray"}};
     for (const auto& args : command_lines) {
         VidaxoProcess vidaxo(args);
-        ASSERT_EQ(vidaxo.wait_exit(5s), 1) << args.back();
+        ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 1) << args.back();
         EXPECT_EQ(vidaxo.out(), "") << args.back();
         EXPECT_NE(vidaxo.err(), "") << args.back();
         EXPECT_FALSE(fs::exists(config_path())) << args.back();
@@ -78,7 +79,7 @@ TEST(VidaxoProcess, AMissingConfigurationIsCreatedWithItsThreeDefaults) {
     VidaxoProcess vidaxo({});
     ASSERT_TRUE(serving(vidaxo)) << vidaxo.err();
     vidaxo.send(SIGTERM);
-    ASSERT_EQ(vidaxo.wait_exit(5s), 0);
+    ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 0);
 
     auto config = toml::parse_file(config_path().string());
     ASSERT_EQ(config.size(), 1u);
@@ -101,7 +102,7 @@ TEST(VidaxoProcess, AnExistingConfigurationIsUsedAndNeverRewritten) {
     VidaxoProcess vidaxo({});
     ASSERT_TRUE(serving(vidaxo)) << vidaxo.err();
     vidaxo.send(SIGTERM);
-    ASSERT_EQ(vidaxo.wait_exit(5s), 0);
+    ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 0);
     EXPECT_EQ(test_support::read_file(config_path()), text);
     EXPECT_EQ(fs::last_write_time(config_path()), written);
     EXPECT_TRUE(fs::exists(test_support::in_root("/var/log/mine.log")));
@@ -125,7 +126,7 @@ TEST(VidaxoProcess, AConfigurationItCannotUseEndsWithOneAndItsReason) {
         if (!c.etc) fs::remove_all(test_support::in_root("/etc"));
         if (c.config != nullptr) test_support::write_file(config_path(), c.config);
         VidaxoProcess vidaxo({});
-        ASSERT_EQ(vidaxo.wait_exit(5s), 1) << c.reason;
+        ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 1) << c.reason;
         EXPECT_NE(vidaxo.err().find(c.reason), std::string::npos) << vidaxo.err();
         EXPECT_FALSE(fs::exists(socket_path()));
     }
@@ -142,7 +143,7 @@ TEST(VidaxoProcess, ABridgeThatReportsAfterThreeSecondsIsUsed) {
     EXPECT_GE(waited, 3s);
     EXPECT_LT(waited, 5s);
     vidaxo.send(SIGTERM);
-    ASSERT_EQ(vidaxo.wait_exit(5s), 0);
+    ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 0);
     EXPECT_NE(vidaxo.out().find("] LT6911 detected: 1280x720@30\n"), std::string::npos) << vidaxo.out();
 }
 
@@ -153,7 +154,7 @@ TEST(VidaxoProcess, AStopSignalEndsWithZeroAndRemovesTheSocket) {
         ASSERT_TRUE(serving(vidaxo)) << vidaxo.err();
         ASSERT_TRUE(fs::is_socket(socket_path()));
         vidaxo.send(sig);
-        ASSERT_EQ(vidaxo.wait_exit(2s), 0) << sig;
+        ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 0) << sig;
         EXPECT_FALSE(fs::exists(socket_path())) << sig;
     }
 }
@@ -169,7 +170,7 @@ TEST(VidaxoProcess, ASocketFileLeftByACrashedRunIsReplaced) {
     VidaxoProcess vidaxo({});
     ASSERT_TRUE(serving(vidaxo)) << vidaxo.err();
     vidaxo.send(SIGTERM);
-    EXPECT_EQ(vidaxo.wait_exit(2s), 0);
+    EXPECT_EQ(vidaxo.wait_exit(test_support::patience), 0);
 }
 
 TEST(VidaxoProcess, ASegmentationFaultPrintsTheStackTraceAndEndsWith255) {
@@ -177,7 +178,7 @@ TEST(VidaxoProcess, ASegmentationFaultPrintsTheStackTraceAndEndsWith255) {
     VidaxoProcess vidaxo({});
     ASSERT_TRUE(serving(vidaxo)) << vidaxo.err();
     vidaxo.send(SIGSEGV);
-    ASSERT_EQ(vidaxo.wait_exit(5s), 255);
+    ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 255);
     auto out = vidaxo.out();
     EXPECT_EQ(out.rfind("Stack trace:\n", 0), 0u) << out;
     EXPECT_TRUE(std::regex_search(out, std::regex("\n0x[0-9a-f]+: (\\?\\?\\?|.+ \\+ 0x[0-9a-f]+)\n"))) << out;

@@ -23,6 +23,7 @@
 #include "ax_sim/test_pattern.h"
 #include "ax_sys_api.h"
 #include "test_support/child_process.h"
+#include "test_support/eventually.h"
 #include "test_support/log_lines.h"
 #include "test_support/unix_stream_listener.h"
 #include "tools/fixed_path.h"
@@ -110,13 +111,8 @@ class AXFrameReaderTest : public testing::Test {
     }
 
     // Copies until a frame arrives or the time is up.
-    bool wait_for_frame(std::vector<uint8_t>& out, std::chrono::milliseconds limit = 2s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (reader.copy_frame(out)) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+    bool wait_for_frame(std::vector<uint8_t>& out) {
+        return test_support::eventually([&] { return reader.copy_frame(out); });
     }
 
     AXFrameReader& reader = AXFrameReader::instance();
@@ -128,7 +124,7 @@ TEST_F(AXFrameReaderTest, FirstTokenSendsStartAndOnlyTheLastDropSendsStop) {
     test_support::UnixStreamListener listener(socket_path());
     {
         auto first = reader.get_token();
-        EXPECT_EQ(listener.wait_for(1, 1s), std::vector<std::string>{start_byte()});
+        EXPECT_EQ(listener.wait_for(1, test_support::patience), std::vector<std::string>{start_byte()});
         {
             auto second = reader.get_token_ptr();
             EXPECT_EQ(sink->count("[void AXFrameReader::inc()] token cnt: 2"), 1);
@@ -138,7 +134,8 @@ TEST_F(AXFrameReaderTest, FirstTokenSendsStartAndOnlyTheLastDropSendsStop) {
         EXPECT_EQ(listener.connections().size(), 1u);
         auto moved = std::move(first);
     }
-    EXPECT_EQ(listener.wait_for(2, 1s), (std::vector<std::string>{start_byte(), stop_byte()}));
+    EXPECT_EQ(listener.wait_for(2, test_support::patience),
+              (std::vector<std::string>{start_byte(), stop_byte()}));
     EXPECT_EQ(sink->count("send 03 -> socket"), 1);
     EXPECT_EQ(sink->count("send 02 -> socket"), 1);
     EXPECT_EQ(sink->count("[void AXFrameReader::dec()] token cnt: 0"), 1);
@@ -149,7 +146,7 @@ TEST_F(AXFrameReaderTest, SecondRunInTheSameProcessOnlyRestartsAndNotifies) {
     { auto token = reader.get_token(); }
     ax_sim::clear_journal();
     { auto token = reader.get_token(); }
-    EXPECT_EQ(listener.wait_for(4, 1s),
+    EXPECT_EQ(listener.wait_for(4, test_support::patience),
               (std::vector<std::string>{start_byte(), stop_byte(), start_byte(), stop_byte()}));
     EXPECT_EQ(count_calls("AX_IVPS_ReleaseChnFrame"), 0);
 }
@@ -158,13 +155,14 @@ TEST_F(AXFrameReaderTest, WithoutFramesCopyAnswersFalseAndTheThreadKeepsTrying) 
     auto token = reader.get_token();
     std::vector<uint8_t> out{1, 2, 3};
     ax_sim::clear_journal();
-    std::this_thread::sleep_for(330ms);
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(test_support::eventually([] { return count_calls("AX_IVPS_GetChnFrame") >= 7; }));
+    const auto took = std::chrono::steady_clock::now() - begin;
     EXPECT_FALSE(reader.copy_frame(out));
     EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3}));
-    // One try every 33 ms, by the monotonic clock.
-    long tries = count_calls("AX_IVPS_GetChnFrame");
-    EXPECT_GE(tries, 7);
-    EXPECT_LE(tries, 12);
+    // One try every 33 ms, by the monotonic clock: a busy machine can only make them fewer.
+    const long tries = count_calls("AX_IVPS_GetChnFrame");
+    EXPECT_LE(tries, took / 33ms + 2) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
     EXPECT_EQ(count_calls("AX_IVPS_ReleaseChnFrame"), 0);
 }
 
@@ -180,10 +178,13 @@ TEST_F(AXFrameReaderTest, FramesOfTheCapturePipelineArriveInOrder) {
     EXPECT_EQ(first->height, 1080u);
     uint64_t last = first->seq;
     for (int i = 0; i < 5; ++i) {
-        std::this_thread::sleep_for(40ms);
-        ASSERT_TRUE(reader.copy_frame(frame));
-        ASSERT_EQ(frame.size(), frame_bytes);
-        auto info = pattern(frame);
+        // The next frame that differs from the last one read: it must come later in the sequence.
+        std::optional<ax_sim::PatternInfo> info;
+        ASSERT_TRUE(test_support::eventually([&] {
+            if (!reader.copy_frame(frame) || frame.size() != frame_bytes) return false;
+            info = pattern(frame);
+            return !info || info->seq != last;
+        }));
         ASSERT_TRUE(info.has_value());
         EXPECT_GT(info->seq, last);
         last = info->seq;
@@ -198,7 +199,8 @@ TEST_F(AXFrameReaderTest, LargerDestinationKeepsItsSizeAndItsTail) {
     std::vector<uint8_t> frame;
     ASSERT_TRUE(wait_for_frame(frame));
     std::vector<uint8_t> large(200000, 0x5A);
-    ASSERT_TRUE(reader.copy_frame(large));
+    // A step without a frame in between leaves no frame to copy until the next one.
+    ASSERT_TRUE(test_support::eventually([&] { return reader.copy_frame(large); }));
     EXPECT_EQ(large.size(), 200000u);
     EXPECT_TRUE(pattern(std::vector<uint8_t>(large.begin(), large.begin() + frame_bytes)).has_value());
     EXPECT_TRUE(std::all_of(large.begin() + frame_bytes, large.end(), [](uint8_t b) { return b == 0x5A; }));
@@ -211,7 +213,7 @@ TEST_F(AXFrameReaderTest, CleanStopLeavesNoFrameHeldAndAZeroRecord) {
         auto token = reader.get_token();
         std::vector<uint8_t> frame;
         ASSERT_TRUE(wait_for_frame(frame));
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(test_support::eventually([] { return count_calls("AX_IVPS_ReleaseChnFrame") > 0; }));
     }
     EXPECT_EQ(held_blocks(), 0);
     EXPECT_EQ(count_calls("AX_SYS_Mmap"), count_calls("AX_SYS_Munmap"));
@@ -238,7 +240,7 @@ TEST_F(AXFrameReaderTest, FrameLeftByAKilledReaderIsReleasedAtTheFirstToken) {
     test_support::UnixStreamListener listener(socket_path());
     ax_sim::clear_journal();
     auto token = reader.get_token();
-    EXPECT_EQ(listener.wait_for(1, 1s), std::vector<std::string>{start_byte()});
+    EXPECT_EQ(listener.wait_for(1, test_support::patience), std::vector<std::string>{start_byte()});
     auto calls = ax_sim::journal();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front().name, "AX_IVPS_ReleaseChnFrame");
@@ -257,7 +259,7 @@ TEST_F(AXFrameReaderTest, FrameTooLargeForAnyPreviewIsReleasedUnread) {
     start_producer({"large"});
     ax_sim::clear_journal();
     auto token = reader.get_token();
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(test_support::eventually([] { return count_calls("AX_IVPS_ReleaseChnFrame") > 3; }));
     std::vector<uint8_t> frame;
     EXPECT_FALSE(reader.copy_frame(frame));
     EXPECT_TRUE(frame.empty());
@@ -336,15 +338,17 @@ TEST_F(AXFrameReaderTest, NeedExitEndsTheThreadButKeepsTheLastFrame) {
     auto token = reader.get_token_ptr();
     std::vector<uint8_t> frame;
     ASSERT_TRUE(wait_for_frame(frame));
+    // Of this process's threads only the frame thread ends on need_exit.
+    const std::size_t with_frame_thread = test_support::thread_count();
     KVStore::instance().set_bool("need_exit", true);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(test_support::eventually([&] { return test_support::thread_count() < with_frame_thread; }));
     ax_sim::clear_journal();
-    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(count_calls("AX_IVPS_GetChnFrame"), 0);
     EXPECT_TRUE(reader.copy_frame(frame));
     EXPECT_TRUE(pattern(frame).has_value());
     token.reset();
-    EXPECT_EQ(listener.wait_for(2, 1s), (std::vector<std::string>{start_byte(), stop_byte()}));
+    EXPECT_EQ(listener.wait_for(2, test_support::patience),
+              (std::vector<std::string>{start_byte(), stop_byte()}));
     EXPECT_TRUE(all_zero(stored_record()));
 }
 

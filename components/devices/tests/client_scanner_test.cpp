@@ -4,9 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
+#include <thread>
 
 #include "fake_wifi_script.h"
+#include "test_support/eventually.h"
 #include "test_support/sandbox.h"
 #include "tools/kv_store.h"
 
@@ -16,18 +17,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-size_t thread_count() {
-    return static_cast<size_t>(
-        std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds within = 5s) {
-    for (auto deadline = Clock::now() + within; Clock::now() < deadline;) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
+using test_support::eventually;
+using test_support::thread_count;
 
 size_t polls() {
     return wifi_calls().size();
@@ -43,6 +34,8 @@ class ClientScannerTest : public testing::Test {
             "  if [ -n \"$(hostapd_cli -i wlan0 all_sta)\" ]; then echo true; else echo false; fi\n"
             "fi\n");
         test_support::set_fake_stdout("hostapd_cli", "");
+        // Each case counts its own polls, also when the cases share one process.
+        fs::remove(test_support::root() / "wifi.calls");
     }
     void TearDown() override { scanner.stop_listening(); }
 
@@ -121,7 +114,7 @@ TEST_F(ClientScannerTest, EndsOnNeedExitYetCountsAsListeningUntilStopped) {
     scanner.start_listening();
     ASSERT_TRUE(eventually([] { return polls() >= 1; }));
     ASSERT_TRUE(KVStore::instance().set("need_exit", "true"));
-    EXPECT_TRUE(eventually([&] { return thread_count() == idle; }, 1s));
+    EXPECT_TRUE(eventually([&] { return thread_count() == idle; }));
     EXPECT_TRUE(scanner.is_listening());
     scanner.stop_listening();
     EXPECT_FALSE(scanner.is_listening());

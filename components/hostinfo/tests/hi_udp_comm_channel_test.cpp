@@ -18,6 +18,7 @@
 #include "frame_bytes.h"
 #include "hostinfo/hi_hub.h"
 #include "hostinfo/hi_udp_protocol_handler.h"
+#include "test_support/eventually.h"
 
 namespace {
 
@@ -82,11 +83,7 @@ int channel_socket() {
     return -1;
 }
 
-std::size_t thread_count() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
-}
+using test_support::thread_count;
 
 bool port_is_free() {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -211,8 +208,8 @@ TEST(HIUDPCommChannel, DestructionJoinsTheThreadAndFreesThePort) {
     }
     EXPECT_TRUE(port_is_free());
     // The kernel lists a joined thread for a moment longer.
-    for (int i = 0; i < 200 && thread_count() != threads_before; ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(thread_count(), threads_before);
+    EXPECT_TRUE(test_support::eventually([&] { return thread_count() == threads_before; }))
+        << thread_count() << " threads, " << threads_before << " before";
 }
 
 TEST(HIUDPCommChannel, AFailingCloseThrowsFromStopButNeverFromTheDestructor) {

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "led_strip/led_strip_http_h.h"
 #include "led_strip/led_strip_supervisor.h"
 #include "test_support/child_process.h"
+#include "test_support/eventually.h"
 #include "test_support/log_lines.h"
 #include "test_support/sandbox.h"
 #include "test_support/unix_stream_listener.h"
@@ -110,26 +112,28 @@ class AmbilightWorkerTest : public testing::Test {
         ASSERT_TRUE(wait_until(lit_like_the_picture));
     }
 
-    // The supervisor thread's part: one step every 100 ms.
+    // The supervisor thread's part: one step every 100 ms, counted in rounds.
     void start_stepping() {
         stepping.emplace([this](std::stop_token stop) {
             while (!stop.stop_requested()) {
                 supervisor.step();
+                ++rounds;
                 std::this_thread::sleep_for(100ms);
             }
         });
     }
 
-    // Waits until the recorded transfers satisfy the condition.
+    // Waits until what the fake has recorded satisfies the condition, read under its lock.
     template <class F>
-    bool wait_until(F condition, std::chrono::milliseconds limit = 3s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (io->with_lock(condition)) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+    bool wait_until(F condition) {
+        return test_support::eventually([&] { return io->with_lock(condition); });
     }
+
+    bool nothing_opened() {
+        return io->with_lock([](FakeSpiIo& fake) { return fake.opened.empty(); });
+    }
+
+    std::size_t connections() { return listener->connections().size(); }
 
     static std::vector<uint8_t> led(const std::vector<uint8_t>& decoded, std::size_t index) {
         return {decoded.begin() + static_cast<long>(3 * index),
@@ -148,6 +152,7 @@ class AmbilightWorkerTest : public testing::Test {
     std::shared_ptr<test_support::LogLines> sink = std::make_shared<test_support::LogLines>();
     std::optional<test_support::ChildProcess> producer;
     std::optional<test_support::UnixStreamListener> listener{tools::fixed_path("/run/kvm/kvm_sleep_sock")};
+    std::atomic<int> rounds{0};
     std::optional<std::jthread> stepping;
 };
 
@@ -177,7 +182,7 @@ TEST_F(AmbilightWorkerTest, TheStripFollowsThePicturesEdges) {
 TEST_F(AmbilightWorkerTest, SwitchingOffSendsOneBlackImageClosesTheDeviceAndGivesTheTokenBack) {
     ASSERT_NO_FATAL_FAILURE(light_the_strip());
     ASSERT_TRUE(handler.set({{"on", false}}).has_value());
-    ASSERT_TRUE(wait_until([](FakeSpiIo& fake) { return fake.open_count == 0 && fake.closes == 1; }, 1s));
+    ASSERT_TRUE(wait_until([](FakeSpiIo& fake) { return fake.open_count == 0 && fake.closes == 1; }));
     io->with_lock([](FakeSpiIo& fake) {
         auto black = std::count_if(fake.transfers.begin(), fake.transfers.end(), [](const auto& sent) {
             auto decoded = decode_transfer(sent);
@@ -188,7 +193,7 @@ TEST_F(AmbilightWorkerTest, SwitchingOffSendsOneBlackImageClosesTheDeviceAndGive
         EXPECT_EQ(last, std::vector<uint8_t>(450, 0));
         return 0;
     });
-    auto bytes = listener->wait_for(2, 1s);
+    auto bytes = listener->wait_for(2, test_support::patience);
     EXPECT_EQ(bytes, (std::vector<std::string>{"\x03", "\x02"}));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(listener->connections().size(), 2u);
@@ -197,7 +202,7 @@ TEST_F(AmbilightWorkerTest, SwitchingOffSendsOneBlackImageClosesTheDeviceAndGive
 TEST_F(AmbilightWorkerTest, NeedExitEndsTheWorkerLikeSwitchingOff) {
     ASSERT_NO_FATAL_FAILURE(light_the_strip());
     KVStore::instance().set_bool("need_exit", true);
-    ASSERT_TRUE(wait_until([](FakeSpiIo& fake) { return fake.open_count == 0; }, 1s));
+    ASSERT_TRUE(wait_until([](FakeSpiIo& fake) { return fake.open_count == 0; }));
     io->with_lock([](FakeSpiIo& fake) {
         EXPECT_EQ(decode_transfer(fake.transfers.back()), std::vector<uint8_t>(450, 0));
         return 0;
@@ -208,17 +213,17 @@ TEST_F(AmbilightWorkerTest, WithoutCountsTheWorkerIsTriedAgainEveryOtherRound) {
     KVStore::instance().set_int("led_strip_hor_num", 0);
     KVStore::instance().set_bool("led_strip_on", true);
     start_stepping();
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(test_support::eventually([&] { return connections() >= 6; }));
     stepping.reset();
-    // Each try takes and gives back a frame token: 3 then 2 on the sleep socket.
+    // Each try takes and gives back a frame token: 3 then 2 on the sleep socket. A try every other
+    // round at most: two connections for each two rounds.
     auto bytes = listener->connections();
-    ASSERT_GE(bytes.size(), 6u);
-    EXPECT_LE(bytes.size(), 12u);
+    EXPECT_LE(bytes.size(), static_cast<std::size_t>(rounds) + 1) << rounds << " rounds";
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         EXPECT_EQ(bytes[i], "\x03");
         EXPECT_EQ(bytes[i + 1], "\x02");
     }
-    EXPECT_TRUE(io->opened.empty());
+    EXPECT_TRUE(nothing_opened());
 }
 
 TEST_F(AmbilightWorkerTest, HugeCountsAreRefusedWithOneWarning) {
@@ -231,36 +236,36 @@ TEST_F(AmbilightWorkerTest, HugeCountsAreRefusedWithOneWarning) {
         ASSERT_TRUE(
             handler.set({{"on", true}, {"hor", c.hor}, {"ver", c.ver}, {"brightness", 50}}).has_value());
         EXPECT_EQ(KVStore::instance().get_int("led_strip_hor_num"), c.hor);
-        std::this_thread::sleep_for(600ms);
+        const std::string warning = "LED counts above 1000 per run refused: hor " + std::to_string(c.hor);
+        ASSERT_TRUE(test_support::eventually([&] { return sink->count_containing(warning) >= 1; }));
+        // Refused again and not said again: of six more token connections, the refused try that gave the
+        // warning and the next one make four at most, so a later try began once the next was collected.
+        const std::size_t after = connections();
+        ASSERT_TRUE(test_support::eventually([&] { return connections() >= after + 6; }));
         ASSERT_TRUE(handler.set({{"on", false}}).has_value());
-        std::this_thread::sleep_for(250ms);
-        EXPECT_EQ(
-            sink->count_containing("LED counts above 1000 per run refused: hor " + std::to_string(c.hor)), 1)
-            << c.hor;
+        EXPECT_EQ(sink->count_containing(warning), 1) << c.hor;
     }
-    EXPECT_TRUE(io->opened.empty());
+    EXPECT_TRUE(nothing_opened());
 }
 
 TEST_F(AmbilightWorkerTest, AWorkerThatThrowsIsLoggedAndTriedAgain) {
     io->throw_on_open = true;
     KVStore::instance().set_bool("led_strip_on", true);
     start_stepping();
-    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(test_support::eventually(
+        [&] { return sink->count_containing("ambilight worker failed: spidev went away") >= 2; }));
     stepping.reset();
-    EXPECT_GE(sink->count_containing("ambilight worker failed: spidev went away"), 2);
-    // The token went back each time.
-    auto bytes = listener->connections();
-    ASSERT_GE(bytes.size(), 4u);
-    EXPECT_EQ(bytes.size() % 2, 0u);
+    // The token went back each time, also for a try still under way when the stepping ended.
+    EXPECT_GE(connections(), 4u);
+    EXPECT_TRUE(test_support::eventually([&] { return connections() % 2 == 0; })) << connections();
 }
 
 TEST_F(AmbilightWorkerTest, AStripThatCannotBeOpenedEndsTheWorker) {
     io->fail_open = true;
     KVStore::instance().set_bool("led_strip_on", true);
     start_stepping();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(wait_until([](FakeSpiIo& fake) { return fake.opened.size() >= 2; }));
     stepping.reset();
-    EXPECT_GE(io->opened.size(), 2u);
     EXPECT_EQ(sink->count_containing("failed"), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "ax_sys_api.h"
 #include "lvgl_main/pictures/builtin_previews.h"
 #include "test_jpeg.h"
+#include "test_support/eventually.h"
 #include "test_support/unix_stream_listener.h"
 #include "tools/fixed_path.h"
 #include "window_rig.h"
@@ -35,13 +36,14 @@ class LivePreview : public ::testing::Test {
         rig.step();
         return code;
     }
-    // Waits, step by step, until the frame reader has a frame for the window (at most two seconds).
+    // Steps, at the UI loop's pace, until the frame reader has a frame for the window.
     bool step_until_shown(lv_obj_t* view) {
-        for (int i = 0; i < 50 && lv_obj_has_flag(view, LV_OBJ_FLAG_HIDDEN); ++i) {
+        return test_support::eventually([&] {
+            if (!lv_obj_has_flag(view, LV_OBJ_FLAG_HIDDEN)) return true;
             step();
             std::this_thread::sleep_for(40ms);
-        }
-        return !lv_obj_has_flag(view, LV_OBJ_FLAG_HIDDEN);
+            return false;
+        });
     }
     lv_obj_t* root() { return lv_obj_get_child(lv_screen_active(), 0); }
     lv_obj_t* content() { return lv_obj_get_child(root(), 0); }
@@ -70,7 +72,7 @@ TEST_F(LivePreview, WithoutFramesTheThirdStepShowsNoSignalAndBackReleasesTheToke
     EXPECT_TRUE(lv_obj_has_flag(hdmi_view(), LV_OBJ_FLAG_HIDDEN));
     click(nosignal_view());
     EXPECT_TRUE(lv_obj_has_flag(nosignal_view(), LV_OBJ_FLAG_HIDDEN));
-    EXPECT_EQ(sleep_socket.wait_for(2, 3s), (std::vector<std::string>{"\x03", "\x02"}));
+    EXPECT_EQ(sleep_socket.wait_for(2, test_support::patience), (std::vector<std::string>{"\x03", "\x02"}));
 }
 
 TEST_F(LivePreview, WithoutItsPictureSetItsPreviewIsItsOwnSketch) {
@@ -95,7 +97,7 @@ TEST_F(LivePreview, TheHdmiViewShowsTheCapturedFrameAndALongPressLeaves) {
     lv_obj_send_event(image, LV_EVENT_LONG_PRESSED, nullptr);
     EXPECT_EQ(step(), WindowStatus::leave);
     window->pause();
-    EXPECT_EQ(sleep_socket.wait_for(2, 3s), (std::vector<std::string>{"\x03", "\x02"}));
+    EXPECT_EQ(sleep_socket.wait_for(2, test_support::patience), (std::vector<std::string>{"\x03", "\x02"}));
     window->resume({});
     EXPECT_EQ(step(), 0);
 }

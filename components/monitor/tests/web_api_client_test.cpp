@@ -33,11 +33,23 @@ class WebService {
   public:
     std::atomic<bool> stall_status = false;
 
+    // The logins sent to the service. Stops it first: a handler may still be running after its client
+    // has its reply or has given up.
     std::vector<std::string> authorizations() {
+        server.stop();
         std::lock_guard guard(lock_);
         return authorizations_;
     }
 
+  private:
+    void record(const httplib::Request& req) {
+        std::lock_guard guard(lock_);
+        authorizations_.push_back(req.get_header_value("Authorization"));
+    }
+
+    // Made before the server and gone after it, for its handlers.
+    std::mutex lock_;
+    std::vector<std::string> authorizations_;
     test_https::HttpsTestServer server{[this](httplib::Server& routes) {
         routes.Get("/api/streamer/local", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
@@ -63,15 +75,6 @@ class WebService {
             res.set_content(status_json, "application/json");
         });
     }};
-
-  private:
-    void record(const httplib::Request& req) {
-        std::lock_guard guard(lock_);
-        authorizations_.push_back(req.get_header_value("Authorization"));
-    }
-
-    std::mutex lock_;
-    std::vector<std::string> authorizations_;
 };
 
 std::chrono::milliseconds elapsed_since(std::chrono::steady_clock::time_point start) {
@@ -204,6 +207,8 @@ class MonitorRequest : public testing::Test {
   protected:
     void SetUp() override {
         test_support::write_file(test_support::in_root("/etc/kvm/server.txt"), "pikvm\n");
+        // The settings file of an earlier case in the same process is not this case's.
+        std::filesystem::remove(login_file);
     }
 
     BasicStatus cycle(DefaultBasicMonitor& monitor) {

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
+
+#include "test_support/eventually.h"
 
 #include "test_support/process_end.h"
 #include "test_support/sandbox.h"
@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 
 bool gone(pid_t pid) {
     return kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-void wait_until_ended(ChildProcess& child) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (child.running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
 }
 
 std::string read_file(const fs::path& path) {
@@ -53,7 +46,7 @@ TEST(ChildProcess, FindsTheProgramOnThePathAndPassesEachArgumentUnchanged) {
     setenv("PATH", old_path.c_str(), 1);
     ASSERT_TRUE(pid.has_value()) << pid.error();
     EXPECT_TRUE(child.holds());
-    wait_until_ended(child);
+    ASSERT_TRUE(test_support::eventually([&] { return !child.running(); }));
 
     EXPECT_FALSE(child.holds());
     EXPECT_EQ(child.pid(), 0);

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/eventually.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -20,18 +22,20 @@ class SerialJobQueueTest : public testing::Test {
     void TearDown() override { pool.join(); }
 
     asio::thread_pool pool{4};
-    tools::SerialJobQueue queue{
-        [this](tools::SerialJobQueue::Job task) { asio::post(pool, std::move(task)); }};
+    // The tasks the queue handed to the pool that have returned.
+    std::atomic<int> tasks_ended{0};
+    tools::SerialJobQueue queue{[this](tools::SerialJobQueue::Job task) {
+        asio::post(pool, [this, task = std::move(task)] {
+            task();
+            ++tasks_ended;
+        });
+    }};
     std::mutex lock;
     std::vector<std::string> done;
 
     void record(const std::string& what) {
         std::lock_guard guard(lock);
         done.push_back(what);
-    }
-    size_t done_count() {
-        std::lock_guard guard(lock);
-        return done.size();
     }
 };
 
@@ -75,8 +79,7 @@ TEST_F(SerialJobQueueTest, JobsPostedFromManyThreadsNeverOverlap) {
 
 TEST_F(SerialJobQueueTest, AJobPostedAfterTheQueueRanDryStillRuns) {
     queue.post([this] { record("first"); });
-    for (int i = 0; i < 200 && done_count() == 0; ++i) std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(test_support::eventually([this] { return tasks_ended == 1; }));
     queue.post([this] { record("second"); });
     pool.join();
     EXPECT_EQ(done, (std::vector<std::string>{"first", "second"}));

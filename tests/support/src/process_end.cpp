@@ -1,9 +1,10 @@
 #include "test_support/process_end.h"
 
+#include "test_support/eventually.h"
+
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 namespace test_support {
 namespace {
@@ -19,13 +20,12 @@ char state_of(pid_t pid) {
 }  // namespace
 
 bool process_ends(pid_t pid, std::chrono::milliseconds within) {
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    for (;;) {
-        const char state = state_of(pid);
-        if (state == 0 || state == 'Z') return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return eventually(
+        [pid] {
+            const char state = state_of(pid);
+            return state == 0 || state == 'Z';
+        },
+        within);
 }
 
 }  // namespace test_support

@@ -18,17 +18,20 @@ class TeardownSteps {
     }
     bool empty() const { return steps_.empty(); }
 
-    // Runs the calls, the last noted first, checking each result with succeeded(result, text). Stops
-    // at the first failure and answers false; that call and the ones before it stay noted.
+    // Runs the calls, the last noted first, checking each result with succeeded(result, text). Each
+    // call runs once, whether it succeeds or not: a failed one is not tried again by a later teardown.
+    // Stops at the first failure and answers false; the calls not reached stay noted.
     template <class Check>
     bool run(Check&& succeeded) {
         while (!steps_.empty()) {
-            const Step& step = steps_.back();
-            if (!succeeded(step.call(), step.text)) return false;
+            const Step step = std::move(steps_.back());
             steps_.pop_back();
+            if (!succeeded(step.call(), step.text)) return false;
         }
         return true;
     }
+    // Forgets the calls not run: what they would take down counts as released.
+    void clear() { steps_.clear(); }
 
   private:
     struct Step {
