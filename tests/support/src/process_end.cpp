@@ -1,7 +1,5 @@
 #include "test_support/process_end.h"
 
-#include "test_support/eventually.h"
-
 #include <fstream>
 #include <iterator>
 #include <string>
