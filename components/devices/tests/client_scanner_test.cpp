@@ -44,7 +44,14 @@ class ClientScannerTest : public testing::Test {
             "fi\n");
         test_support::set_fake_stdout("hostapd_cli", "");
     }
-    void TearDown() override { scanner.stop_listening(); }
+    // The tests after this one in the process meet no script, call, hold or exit request of its making.
+    void TearDown() override {
+        scanner.stop_listening();
+        KVStore::instance().reset();
+        remove_wifi_script();
+        fs::remove(test_support::root() / "hold");
+        test_support::reset_fakes();
+    }
 
     static void join_station() {
         test_support::set_fake_stdout("hostapd_cli", "02:00:00:00:00:01\nflags=[AUTH]\n");
