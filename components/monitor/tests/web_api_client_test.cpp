@@ -206,6 +206,12 @@ class MonitorRequest : public testing::Test {
         test_support::write_file(test_support::in_root("/etc/kvm/server.txt"), "pikvm\n");
     }
 
+    // The tests after this one in the process meet no settings file of its making.
+    void TearDown() override {
+        std::filesystem::remove(test_support::in_root("/etc/kvm/server.txt"));
+        std::filesystem::remove(login_file);
+    }
+
     BasicStatus cycle(DefaultBasicMonitor& monitor) {
         auto observer = std::make_shared<RecordingObserver>();
         monitor.add_observer("test", observer);
