@@ -11,7 +11,13 @@ namespace {
 
 using test_support::fake_calls;
 
-TEST(Sandbox, DangerousToolsReachOnlyTheFakes) {
+// The tests after each one in the same process meet the fakes as the sandbox set them up.
+class Sandbox : public ::testing::Test {
+  protected:
+    void TearDown() override { test_support::reset_fakes(); }
+};
+
+TEST_F(Sandbox, DangerousToolsReachOnlyTheFakes) {
     ASSERT_EQ(std::system("pkill -f sshd"), 0);
     ASSERT_EQ(std::system("reboot"), 0);
     ASSERT_EQ(std::system("systemctl stop ssh.service"), 0);
@@ -19,7 +25,7 @@ TEST(Sandbox, DangerousToolsReachOnlyTheFakes) {
               (std::vector<std::string>{"pkill -f sshd", "reboot", "systemctl stop ssh.service"}));
 }
 
-TEST(Sandbox, FakesAnswerWhatTheTestSets) {
+TEST_F(Sandbox, FakesAnswerWhatTheTestSets) {
     test_support::set_fake_status("dpkg", 3);
     test_support::set_fake_stdout("dpkg", "Version: 2.1.0\n");
     FILE* out = popen("dpkg -s corvane", "r");
@@ -31,7 +37,22 @@ TEST(Sandbox, FakesAnswerWhatTheTestSets) {
     EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
-TEST(Sandbox, RunsAsInitOfAPrivatePidNamespaceWithPrivateTmp) {
+TEST_F(Sandbox, ResettingTheFakesForgetsTheirCallsAnswersAndScripts) {
+    test_support::set_fake_status("dpkg", 3);
+    test_support::set_fake_stdout("dpkg", "Version: 2.1.0\n");
+    test_support::install_fake_script("reboot", "#!/bin/sh\necho scripted\n");
+    ASSERT_EQ(std::system("reboot >/dev/null"), 0);
+    test_support::reset_fakes();
+    EXPECT_TRUE(fake_calls().empty());
+    FILE* out = popen("dpkg -s corvane; reboot", "r");
+    ASSERT_NE(out, nullptr);
+    char line[64] = {};
+    EXPECT_EQ(fgets(line, sizeof line, out), nullptr) << line;
+    EXPECT_EQ(WEXITSTATUS(pclose(out)), 0);
+    EXPECT_EQ(fake_calls(), (std::vector<std::string>{"dpkg -s corvane", "reboot"}));
+}
+
+TEST_F(Sandbox, RunsAsInitOfAPrivatePidNamespaceWithPrivateTmp) {
     EXPECT_EQ(getppid(), 1) << "the sandbox's shell is the only process above the test";
     struct stat shm {};
     ASSERT_EQ(stat("/dev/shm", &shm), 0);
@@ -41,7 +62,7 @@ TEST(Sandbox, RunsAsInitOfAPrivatePidNamespaceWithPrivateTmp) {
     EXPECT_TRUE(std::filesystem::is_directory(test_support::root()));
 }
 
-TEST(Sandbox, NetworkHasOnlyLoopback) {
+TEST_F(Sandbox, NetworkHasOnlyLoopback) {
     std::ifstream dev("/proc/net/dev");
     std::string text((std::istreambuf_iterator<char>(dev)), {});
     int interfaces = 0;

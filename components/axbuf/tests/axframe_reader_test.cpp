@@ -25,6 +25,7 @@
 #include "test_support/child_process.h"
 #include "test_support/eventually.h"
 #include "test_support/log_lines.h"
+#include "test_support/new_process.h"
 #include "test_support/unix_stream_listener.h"
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
@@ -102,6 +103,14 @@ class AXFrameReaderTest : public testing::Test {
         spdlog::set_level(spdlog::level::debug);
         reader.init("debug", "console", "");
         reader.get_logger()->sinks().push_back(sink);
+    }
+
+    // The tests after this one in the process meet no sleep socket and no log sink of its making.
+    void TearDown() override {
+        producer.reset();
+        auto& sinks = reader.get_logger()->sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+        std::filesystem::remove(socket_path());
     }
 
     // Starts the stand-in for vidaxo and waits until it renders frames.
@@ -227,32 +236,40 @@ TEST_F(AXFrameReaderTest, CleanStopLeavesNoFrameHeldAndAZeroRecord) {
 }
 
 TEST_F(AXFrameReaderTest, FrameLeftByAKilledReaderIsReleasedAtTheFirstToken) {
-    start_producer();
-    {
-        test_support::ChildProcess holder(AX_FRAME_CLIENT, {"hold", "AXFrameReader"});
-        ASSERT_EQ(holder.line().rfind("held ", 0), 0u);
-        holder.kill_now();
-    }
-    ASSERT_EQ(held_blocks(), 1);
-    auto left = stored_record();
-    ASSERT_FALSE(all_zero(left));
-
-    test_support::UnixStreamListener listener(socket_path());
-    ax_sim::clear_journal();
-    auto token = reader.get_token();
-    EXPECT_EQ(listener.wait_for(1, test_support::patience), std::vector<std::string>{start_byte()});
-    auto calls = ax_sim::journal();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front().name, "AX_IVPS_ReleaseChnFrame");
-    EXPECT_EQ(calls.front().result, 0);
-    // Gone from the dead process's name: the block is free or a live step of this reader holds it.
-    for (const auto& block : ax_sim::blocks()) {
-        if (block.state == ax_sim::BlockState::held) {
-            EXPECT_EQ(block.holder, getpid());
+    // Only a reader new to its process looks for a frame left in the record: this case runs in a new process.
+    auto left_frame_is_released = [&] {
+        start_producer();
+        {
+            test_support::ChildProcess holder(AX_FRAME_CLIENT, {"hold", "AXFrameReader"});
+            ASSERT_EQ(holder.line().rfind("held ", 0), 0u);
+            holder.kill_now();
         }
-    }
-    std::vector<uint8_t> frame;
-    EXPECT_TRUE(wait_for_frame(frame));
+        ASSERT_EQ(held_blocks(), 1);
+        auto left = stored_record();
+        ASSERT_FALSE(all_zero(left));
+
+        test_support::UnixStreamListener listener(socket_path());
+        ax_sim::clear_journal();
+        auto token = reader.get_token();
+        EXPECT_EQ(listener.wait_for(1, test_support::patience), std::vector<std::string>{start_byte()});
+        auto calls = ax_sim::journal();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front().name, "AX_IVPS_ReleaseChnFrame");
+        EXPECT_EQ(calls.front().result, 0);
+        // Gone from the dead process's name: the block is free or a live step of this reader holds it.
+        for (const auto& block : ax_sim::blocks()) {
+            if (block.state == ax_sim::BlockState::held) {
+                EXPECT_EQ(block.holder, getpid());
+            }
+        }
+        std::vector<uint8_t> frame;
+        EXPECT_TRUE(wait_for_frame(frame));
+    };
+    // The new process ends at once, so the producer goes first: it would hold that process's output open.
+    test_support::in_new_process([&] {
+        left_frame_is_released();
+        producer.reset();
+    });
 }
 
 TEST_F(AXFrameReaderTest, FrameTooLargeForAnyPreviewIsReleasedUnread) {
@@ -272,19 +289,25 @@ TEST_F(AXFrameReaderTest, FrameTooLargeForAnyPreviewIsReleasedUnread) {
 class ShortObjectTest : public AXFrameReaderTest, public testing::WithParamInterface<off_t> {};
 
 TEST_P(ShortObjectTest, ObjectLeftShortIsResizedAndHoldsNoFrame) {
-    int fd = shm_open("AXFrameReader", O_CREAT | O_RDWR, 0666);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, GetParam()), 0);
-    close(fd);
-    start_producer();
-    ax_sim::clear_journal();
-    auto token = reader.get_token();
-    std::vector<uint8_t> frame;
-    EXPECT_TRUE(wait_for_frame(frame));
-    auto calls = ax_sim::journal();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front().name, "AX_IVPS_GetChnFrame");
-    EXPECT_EQ(stored_record().size(), 232u);
+    // The reader maps the object at its first token in the process: it finds it short only in a new one.
+    test_support::in_new_process([&] {
+        [&] {
+            int fd = shm_open("AXFrameReader", O_CREAT | O_RDWR, 0666);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(ftruncate(fd, GetParam()), 0);
+            close(fd);
+            start_producer();
+            ax_sim::clear_journal();
+            auto token = reader.get_token();
+            std::vector<uint8_t> frame;
+            EXPECT_TRUE(wait_for_frame(frame));
+            auto calls = ax_sim::journal();
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.front().name, "AX_IVPS_GetChnFrame");
+            EXPECT_EQ(stored_record().size(), 232u);
+        }();
+        producer.reset();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShortObjectTest, testing::Values(0, 100, 231));

@@ -37,7 +37,14 @@ class ClientScannerTest : public testing::Test {
         // Each case counts its own polls, also when the cases share one process.
         fs::remove(test_support::root() / "wifi.calls");
     }
-    void TearDown() override { scanner.stop_listening(); }
+    // The tests after this one in the process meet no script, call, hold or exit request of its making.
+    void TearDown() override {
+        scanner.stop_listening();
+        KVStore::instance().reset();
+        remove_wifi_script();
+        fs::remove(test_support::root() / "hold");
+        test_support::reset_fakes();
+    }
 
     static void join_station() {
         test_support::set_fake_stdout("hostapd_cli", "02:00:00:00:00:01\nflags=[AUTH]\n");

@@ -31,6 +31,13 @@ class FactoryResetTest : public testing::Test {
         }
     }
 
+    // The tests after this one in the process meet no folder, script result or fake of its making.
+    void TearDown() override {
+        fs::remove_all(top_folder);
+        fs::remove(test_support::root() / "reset.done");
+        test_support::reset_fakes();
+    }
+
     bool script_ran() const { return fs::exists(test_support::root() / "reset.done"); }
 
     const fs::path top_folder = in_root("/dev/shm/corvane");

@@ -33,6 +33,14 @@ inline void set_wifi_output(std::string_view subcommand, std::string_view text, 
     test_support::write_file(test_support::root() / name, text);
 }
 
+// The script, its calls and its outputs gone.
+inline void remove_wifi_script() {
+    std::filesystem::remove(test_support::in_root("/corvane/scripts/wifi.sh"));
+    for (const auto& entry : std::filesystem::directory_iterator(test_support::root())) {
+        if (entry.path().filename().string().starts_with("wifi.")) std::filesystem::remove(entry.path());
+    }
+}
+
 // The script's calls, each as its list of arguments.
 inline std::vector<std::vector<std::string>> wifi_calls() {
     std::istringstream lines(test_support::read_file(test_support::root() / "wifi.calls"));

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "pool_jobs.h"
+#include "test_support/new_process.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -26,9 +27,17 @@ class PowerFiles {
     const fs::path input_power = in_root("/proc/lt6911_info/power");
     const fs::path loopout_power = in_root("/proc/lt6911_info/loopout_power");
     const fs::path hdmi_power = in_root("/proc/lt6911_info/hdmi_power");
+
+    void remove_power_files() const {
+        for (const auto* file : {&input_power, &loopout_power, &hdmi_power}) fs::remove(*file);
+    }
 };
 
-class HdmiDev : public testing::Test, protected PowerFiles {};
+// The tests after each one in the process meet no power file of its making.
+class HdmiDev : public testing::Test, protected PowerFiles {
+  protected:
+    void TearDown() override { remove_power_files(); }
+};
 
 TEST_F(HdmiDev, IsEnabledReadsTheTrimmedPowerFile) {
     struct Case {
@@ -122,6 +131,7 @@ class LoopOutSequence : public testing::Test, protected PowerFiles {
         finish_pool_jobs();
         close(loopout);
         close(hdmi);
+        remove_power_files();
     }
 
     // One write to the file, up to the writer's close; nothing when none comes within the time-out.
@@ -169,17 +179,20 @@ TEST_F(LoopOutSequence, DisableTurnsLoopOutOffBeforeTheCycle) {
 
 // A power file below an appliance root holding blanks and shell characters is written and read as it is.
 TEST(HdmiDevOddRoot, PowerFilesAreUsedAsTheyAre) {
-    fs::path root = test_support::root() / "odd root; echo 1 > x";
-    setenv("VORMAND_ROOT", root.c_str(), 1);
-    fs::path power = root / "proc/lt6911_info/power";
-    test_support::write_file(power, "off\n");
-    auto& in = HDMI::devices().in;
-    EXPECT_FALSE(in.is_enabled());
-    EXPECT_TRUE(in.enable());
-    finish_pool_jobs();
-    EXPECT_EQ(test_support::read_file(power), "1\n");
-    test_support::write_file(power, "on\n");
-    EXPECT_TRUE(in.is_enabled());
+    // The appliance root is read once per process.
+    test_support::in_new_process([] {
+        fs::path root = test_support::root() / "odd root; echo 1 > x";
+        setenv("VORMAND_ROOT", root.c_str(), 1);
+        fs::path power = root / "proc/lt6911_info/power";
+        test_support::write_file(power, "off\n");
+        auto& in = HDMI::devices().in;
+        EXPECT_FALSE(in.is_enabled());
+        EXPECT_TRUE(in.enable());
+        finish_pool_jobs();
+        EXPECT_EQ(test_support::read_file(power), "1\n");
+        test_support::write_file(power, "on\n");
+        EXPECT_TRUE(in.is_enabled());
+    });
 }
 
 }  // namespace

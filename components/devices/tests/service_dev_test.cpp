@@ -24,8 +24,19 @@ class ServiceDevTest : public testing::Test {
         return found;
     }
 
+    void TearDown() override { test_support::reset_fakes(); }
+
     test_dbus::PrivateSystemBus bus;
     test_dbus::FakeSystemdManager manager;
+};
+
+// Takes back the system bus address it set (no test has one but its private bus) and resets the fakes.
+class ServiceDevWithoutBus : public testing::Test {
+  protected:
+    void TearDown() override {
+        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        test_support::reset_fakes();
+    }
 };
 
 TEST_F(ServiceDevTest, SshOnStartsTheSocketThenTheService) {
@@ -90,7 +101,7 @@ TEST_F(ServiceDevTest, IsEnabledFromTheActiveStates) {
     }
 }
 
-TEST(ServiceDevWithoutBus, SwitchesAreOffAndJobsEndQuietly) {
+TEST_F(ServiceDevWithoutBus, SwitchesAreOffAndJobsEndQuietly) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/run/no-such-bus", 1);
     EXPECT_FALSE(SSH::dev().is_enabled());
     EXPECT_FALSE(MDNS::dev().is_enabled());

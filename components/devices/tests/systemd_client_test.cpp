@@ -83,10 +83,22 @@ TEST_F(SystemdClientTest, ASilentManagerCostsAQueryOfSeveralUnitsOneTimeout) {
     EXPECT_TRUE(any_unit_active({"ssh.service", "ssh.socket"}));
 }
 
+// Takes back the system bus address it set (no test has one but its private bus) and the socket it bound.
+class SystemdClientWithoutBus : public testing::Test {
+  protected:
+    void TearDown() override {
+        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        unlink(silent_bus.c_str());
+    }
+
+    const std::string silent_bus = "/run/silent_bus_socket";
+};
+using SystemdClientWithSilentBus = SystemdClientWithoutBus;
+
 // The bus socket still accepts connections while no daemon serves it (systemd holds it for a daemon
 // that was stopped): the connection is never authenticated.
-TEST(SystemdClientWithSilentBus, GivesUpWithinTheTimeouts) {
-    std::string path = "/run/silent_bus_socket";
+TEST_F(SystemdClientWithSilentBus, GivesUpWithinTheTimeouts) {
+    const std::string& path = silent_bus;
     int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -104,7 +116,7 @@ TEST(SystemdClientWithSilentBus, GivesUpWithinTheTimeouts) {
     close(listener);
 }
 
-TEST(SystemdClientWithoutBus, AnswersFailureAtOnce) {
+TEST_F(SystemdClientWithoutBus, AnswersFailureAtOnce) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/run/no-such-bus", 1);
     auto begin = std::chrono::steady_clock::now();
     EXPECT_FALSE(open_system_bus());

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "test_support/new_process.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -22,6 +23,14 @@ class UsbDevTest : public testing::Test {
         test_support::write_file(script, "#!/bin/sh\necho \"$@\" >>\"$VORMAND_ROOT/gadget.log\"\n");
         fs::permissions(script, fs::perms::owner_all);
         fs::create_directories(in_root("/boot"));
+    }
+
+    // The tests after this one in the process meet no script, marker or log of its making.
+    void TearDown() override {
+        fs::remove_all(in_root("/pelmora"));
+        fs::remove_all(in_root("/boot"));
+        fs::remove(in_root("/dev/shm/tmp/hid_only"));
+        fs::remove(test_support::root() / "gadget.log");
     }
 
     static void set_marker(const fs::path& marker, bool present) {
@@ -116,20 +125,23 @@ TEST_F(UsbDevTest, HidOnlyFollowsItsMarker) {
 
 // Every path below an appliance root holding blanks and shell characters reaches the tools unchanged.
 TEST(UsbDevOddRoot, PathsReachTheToolsAsTheyAre) {
-    fs::path root = test_support::root() / "odd root; touch 'x' $(true)";
-    setenv("VORMAND_ROOT", root.c_str(), 1);
-    auto script = root / "pelmora/scripts/usbdev.sh";
-    test_support::write_file(script, "#!/bin/sh\necho \"$@\" >>\"$VORMAND_ROOT/gadget.log\"\n");
-    fs::permissions(script, fs::perms::owner_all);
-    fs::create_directories(root / "boot");
+    // The appliance root is read once per process.
+    test_support::in_new_process([] {
+        fs::path root = test_support::root() / "odd root; touch 'x' $(true)";
+        setenv("VORMAND_ROOT", root.c_str(), 1);
+        auto script = root / "pelmora/scripts/usbdev.sh";
+        test_support::write_file(script, "#!/bin/sh\necho \"$@\" >>\"$VORMAND_ROOT/gadget.log\"\n");
+        fs::permissions(script, fs::perms::owner_all);
+        fs::create_directories(root / "boot");
 
-    auto& usb = USB::devices();
-    EXPECT_TRUE(usb.ncm.enable());
-    EXPECT_TRUE(fs::exists(root / "boot/usb.ncm"));
-    EXPECT_TRUE(usb.ncm.disable());
-    EXPECT_FALSE(fs::exists(root / "boot/usb.ncm"));
-    EXPECT_TRUE(usb.panel.enable());
-    EXPECT_EQ(test_support::read_file(root / "gadget.log"), "restart\nrestart\nrestart\n");
+        auto& usb = USB::devices();
+        EXPECT_TRUE(usb.ncm.enable());
+        EXPECT_TRUE(fs::exists(root / "boot/usb.ncm"));
+        EXPECT_TRUE(usb.ncm.disable());
+        EXPECT_FALSE(fs::exists(root / "boot/usb.ncm"));
+        EXPECT_TRUE(usb.panel.enable());
+        EXPECT_EQ(test_support::read_file(root / "gadget.log"), "restart\nrestart\nrestart\n");
+    });
 }
 
 }  // namespace

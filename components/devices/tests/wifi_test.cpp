@@ -21,6 +21,11 @@ const std::string awkward_password = "p w;$HOME";
 class WifiTest : public testing::Test {
   protected:
     void SetUp() override { install_wifi_script(); }
+    // The tests after this one in the process meet no script, call or answer of its making.
+    void TearDown() override {
+        remove_wifi_script();
+        test_support::reset_fakes();
+    }
 
     // hostapd_cli prints hostapd_cli.out.<n> on its n-th call, if the test left one.
     static void install_counting_hostapd_cli() {

@@ -19,6 +19,7 @@
 #include "hostinfo/hi_hub.h"
 #include "hostinfo/hi_udp_protocol_handler.h"
 #include "test_support/eventually.h"
+#include "test_support/new_process.h"
 
 namespace {
 
@@ -255,19 +256,21 @@ TEST(HIUDPCommChannel, APersistentReceiveErrorDoesNotSpin) {
 }
 
 TEST(HIUDPCommChannel, ADatagramReachesTheHandlersAtTheNextHubPoll) {
-    auto& hub = HIHub::instance();
-    auto handler = std::make_shared<HIUDPProtocolHandler>();
-    ASSERT_TRUE(hub.add_handler(handler));
-    ASSERT_TRUE(hub.add_channel(std::make_shared<HIUDPCommChannel>(port)));
+    test_support::in_new_process([] {
+        auto& hub = HIHub::instance();
+        auto handler = std::make_shared<HIUDPProtocolHandler>();
+        ASSERT_TRUE(hub.add_handler(handler));
+        ASSERT_TRUE(hub.add_channel(std::make_shared<HIUDPCommChannel>(port)));
 
-    Agent agent;
-    const auto frame = frame_bytes::typed(1, bytes(R"({"cpu_usage": 5})"));
-    agent.send(frame);
-    ASSERT_TRUE(agent.receive(5s));
-    EXPECT_TRUE(handler->last_frame().payload.empty());
-    hub.poll();
-    EXPECT_EQ(handler->last_frame().type, 1u);
-    EXPECT_EQ(handler->last_frame().payload, bytes(R"({"cpu_usage": 5})"));
+        Agent agent;
+        const auto frame = frame_bytes::typed(1, bytes(R"({"cpu_usage": 5})"));
+        agent.send(frame);
+        ASSERT_TRUE(agent.receive(5s));
+        EXPECT_TRUE(handler->last_frame().payload.empty());
+        hub.poll();
+        EXPECT_EQ(handler->last_frame().type, 1u);
+        EXPECT_EQ(handler->last_frame().payload, bytes(R"({"cpu_usage": 5})"));
+    });
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ void write_server_type(std::string_view text) {
     test_support::write_file(test_support::in_root("/etc/kvm/server.txt"), text);
 }
 
+// The tests after each one in the process meet no server type file of its making.
+class BasicMonitor : public testing::Test {
+  protected:
+    void TearDown() override { std::filesystem::remove(test_support::in_root("/etc/kvm/server.txt")); }
+};
+
 TEST(BasicMonitorError, CategoryNamesAndMessages) {
     EXPECT_STREQ(basic_monitor_category().name(), "BasicMonitorError");
     struct Case {
@@ -38,7 +44,7 @@ TEST(BasicMonitorError, CategoryNamesAndMessages) {
     EXPECT_EQ(code.value(), 2);
 }
 
-TEST(BasicMonitor, ObserversAreKeyedByNameAndNotifiedInNameOrder) {
+TEST_F(BasicMonitor, ObserversAreKeyedByNameAndNotifiedInNameOrder) {
     DefaultBasicMonitor monitor;
     std::vector<std::string> calls;
     EXPECT_FALSE(monitor.add_observer("u8g2app", std::make_shared<NamedObserver>("first", calls)));
@@ -57,7 +63,7 @@ TEST(BasicMonitor, ObserversAreKeyedByNameAndNotifiedInNameOrder) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
 }
 
-TEST(BasicMonitor, ObserversHearNothingWithoutAKnownServerType) {
+TEST_F(BasicMonitor, ObserversHearNothingWithoutAKnownServerType) {
     struct Case {
         std::optional<std::string> file;  // none: no file at all
         size_t after_nine, after_ten;
@@ -87,7 +93,7 @@ TEST(BasicMonitor, ObserversHearNothingWithoutAKnownServerType) {
     }
 }
 
-TEST(BasicMonitor, ServerTypeIsReadUntilKnownAndThenKept) {
+TEST_F(BasicMonitor, ServerTypeIsReadUntilKnownAndThenKept) {
     DefaultBasicMonitor monitor;
     auto observer = std::make_shared<RecordingObserver>();
     monitor.add_observer("ui", observer);
@@ -109,7 +115,7 @@ TEST(BasicMonitor, ServerTypeIsReadUntilKnownAndThenKept) {
     for (const auto& status : observer->received) EXPECT_EQ(status.server_type, "PiKVM");
 }
 
-TEST(BasicMonitor, FirstCycleFallsBackWithoutTheWebService) {
+TEST_F(BasicMonitor, FirstCycleFallsBackWithoutTheWebService) {
     write_server_type("vormand");
     DefaultBasicMonitor monitor;
     auto observer = std::make_shared<RecordingObserver>();

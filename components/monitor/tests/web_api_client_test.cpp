@@ -211,6 +211,12 @@ class MonitorRequest : public testing::Test {
         std::filesystem::remove(login_file);
     }
 
+    // The tests after this one in the process meet no settings file of its making.
+    void TearDown() override {
+        std::filesystem::remove(test_support::in_root("/etc/kvm/server.txt"));
+        std::filesystem::remove(login_file);
+    }
+
     BasicStatus cycle(DefaultBasicMonitor& monitor) {
         auto observer = std::make_shared<RecordingObserver>();
         monitor.add_observer("test", observer);

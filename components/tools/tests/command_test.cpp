@@ -10,37 +10,52 @@
 
 namespace {
 
-TEST(RunCommand, AnswersTheTrimmedOutput) {
+// Leaves the tool fakes and SIGPIPE's disposition as it found them, for the tests after it in the process.
+class ChildProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override { sigaction(SIGPIPE, nullptr, &sigpipe_before_); }
+    void TearDown() override {
+        test_support::reset_fakes();
+        sigaction(SIGPIPE, &sigpipe_before_, nullptr);
+    }
+
+  private:
+    struct sigaction sigpipe_before_ {};
+};
+using RunCommand = ChildProgramTest;
+using RunProgram = ChildProgramTest;
+
+TEST_F(RunCommand, AnswersTheTrimmedOutput) {
     EXPECT_EQ(run_command("printf", "'  a\\n b  \\n\\n'"), "a\n b");
     EXPECT_EQ(run_command("true"), "");
     EXPECT_EQ(run_command("echo", "x", "|", "tr", "x", "y"), "y");
 }
 
-TEST(RunCommand, OutputBeyondOnePieceIsKept) {
+TEST_F(RunCommand, OutputBeyondOnePieceIsKept) {
     EXPECT_EQ(run_command("head", "-c", "5000", "/dev/zero", "|", "tr", "'\\0'", "a").size(), 5000u);
 }
 
-TEST(RunCommand, ReachesToolsThroughPath) {
+TEST_F(RunCommand, ReachesToolsThroughPath) {
     test_support::set_fake_stdout("dpkg", "Version: 9\n");
     EXPECT_EQ(run_command("dpkg", "-s", "corvane"), "Version: 9");
     EXPECT_EQ(test_support::fake_calls("dpkg"), std::vector<std::string>{"dpkg -s corvane"});
 }
 
-TEST(RunProgram, EachArgumentArrivesUnchangedAndTheOutputUntrimmed) {
+TEST_F(RunProgram, EachArgumentArrivesUnchangedAndTheOutputUntrimmed) {
     auto output = run_program({"/bin/sh", "-c", "printf '[%s]' \"$@\"; printf ' \\n'", "sh", "a b", "'q\"",
                                "; rm -rf x", "$HOME", ""});
     ASSERT_TRUE(output);
     EXPECT_EQ(*output, "[a b]['q\"][; rm -rf x][$HOME][] \n");
 }
 
-TEST(RunProgram, FindsToolsThroughPathAndReportsAProgramThatCannotStart) {
+TEST_F(RunProgram, FindsToolsThroughPathAndReportsAProgramThatCannotStart) {
     EXPECT_EQ(run_program({"dpkg", "-s", "a b"}), "");
     EXPECT_EQ(test_support::fake_calls("dpkg"), std::vector<std::string>{"dpkg -s a b"});
     EXPECT_EQ(run_program({"no-such-program-here"}), std::nullopt);
     EXPECT_EQ(run_program({}), std::nullopt);
 }
 
-TEST(RunProgram, ReadingUntilTheChildExitsIgnoresADaemonHoldingTheOutput) {
+TEST_F(RunProgram, ReadingUntilTheChildExitsIgnoresADaemonHoldingTheOutput) {
     auto begin = std::chrono::steady_clock::now();
     auto output = run_program({"/bin/sh", "-c", "echo started; sleep 30 & echo $!"}, ReadUntil::child_exit);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
@@ -52,14 +67,14 @@ TEST(RunProgram, ReadingUntilTheChildExitsIgnoresADaemonHoldingTheOutput) {
     EXPECT_EQ(run_command_line("echo one; sleep 30 &", ReadUntil::child_exit), "one");
 }
 
-TEST(RunProgram, ReadingUntilTheChildExitsKeepsAllItWrote) {
+TEST_F(RunProgram, ReadingUntilTheChildExitsKeepsAllItWrote) {
     auto output =
         run_program({"/bin/sh", "-c", "head -c 200000 /dev/zero | tr '\\0' a; echo"}, ReadUntil::child_exit);
     ASSERT_TRUE(output);
     EXPECT_EQ(output->size(), 200001u);
 }
 
-TEST(RunCommand, TheChildGetsTheDefaultSigpipeBack) {
+TEST_F(RunCommand, TheChildGetsTheDefaultSigpipeBack) {
     signal(SIGPIPE, SIG_IGN);
     EXPECT_EQ(run_command_line(R"(m=$(awk '/^SigIgn/ {print $2}' /proc/self/status); )"
                                R"(d=$(printf %s "$m" | tail -c 4 | head -c 1); )"

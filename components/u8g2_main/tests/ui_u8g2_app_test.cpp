@@ -67,6 +67,17 @@ class OledAppTest : public ::testing::Test {
         io.present = std::set<std::pair<std::string, int>>{{in_root("/dev/i2c-3").string(), 0x3c}};
         test_support::write_file(in_root("/etc/kvm/lumeno.toml"), "[oled]\nsleep = 0\ndir = false\n");
         tools::TomlFileParser::set_path(in_root("/etc/kvm/lumeno.toml").string());
+        sigaction(SIGRTMIN + 1, nullptr, &snapshot_request_before);
+    }
+
+    // The tests after this one in the same process find the root, the store and the signal as they were.
+    void TearDown() override {
+        app.reset();
+        std::filesystem::remove_all(in_root("/dev/shm/corvane"));
+        std::filesystem::remove(test_support::root() / "victim");
+        std::filesystem::remove(in_root("/etc/kvm/lumeno.toml"));
+        KVStore::instance().reset();
+        sigaction(SIGRTMIN + 1, &snapshot_request_before, nullptr);
     }
 
     UIU8G2App::Seams seams() {
@@ -123,6 +134,7 @@ class OledAppTest : public ::testing::Test {
     std::vector<Picture> pictures;
     oled_test::FakeWifiBackend backend;
     std::unique_ptr<UIU8G2App> app;
+    struct sigaction snapshot_request_before {};
 };
 
 TEST_F(OledAppTest, ProbeKeepsTheAnsweringDisplaysInTableOrder) {

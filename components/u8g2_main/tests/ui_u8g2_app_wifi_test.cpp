@@ -33,6 +33,13 @@ class OledWifiTest : public ::testing::Test {
         std::filesystem::create_directories(in_root("/tmp"));
     }
 
+    // The tests after this one in the same process find no files of its making.
+    void TearDown() override {
+        for (const char* made : {"/tmp/ap.pass", "/tmp/wifi_config", "/victim"})
+            std::filesystem::remove(in_root(made));
+        KVStore::instance().reset();
+    }
+
     void set_mode(const char* mode) { KVStore::instance().set("u8g2_wifi_mode", mode); }
 
     // Steps until the page machine leaves the mode (the access point starts on another thread).

@@ -11,6 +11,7 @@
 #include "ax_sim/test_pattern.h"
 #include "ax_sys_api.h"
 #include "ax_vin_api.h"
+#include "simulator_test.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int count(ax_sim::BlockState state) {
     return n;
 }
 
-class Frames : public testing::Test {
+class Frames : public SimulatorTest {
   protected:
     void SetUp() override {
         ax_sim::pause_producer(true);
@@ -171,7 +172,9 @@ TEST_F(Frames, RebuildForANewResolutionDeliversItsFramesFromTheSamePool) {
     EXPECT_EQ(info->fps, 60u);
 }
 
-TEST(FrameThreads, AFrameGetAndAnotherCallOfTheProcessNeverBlockEachOther) {
+using FrameThreads = SimulatorTest;
+
+TEST_F(FrameThreads, AFrameGetAndAnotherCallOfTheProcessNeverBlockEachOther) {
     using namespace std::chrono_literals;
     ASSERT_EQ(AX_SYS_Init(), 0);  // no channel is enabled: every get answers at once
     auto loop = [](auto call) {

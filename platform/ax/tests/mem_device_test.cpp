@@ -10,14 +10,20 @@
 
 namespace {
 
-TEST(MemDevice, IsASparseFileBelowTheApplianceRoot) {
+// Both cases make the device file (or a link in its place); the tests after them meet none.
+class MemDevice : public testing::Test {
+  protected:
+    void TearDown() override { std::filesystem::remove(test_support::in_root("/dev/mem")); }
+};
+
+TEST_F(MemDevice, IsASparseFileBelowTheApplianceRoot) {
     std::string path = ax_board::mem_device_path();
     EXPECT_EQ(path, test_support::in_root("/dev/mem").string());
     ASSERT_TRUE(std::filesystem::is_regular_file(path));
     EXPECT_GE(std::filesystem::file_size(path), 0x02301000u);
 }
 
-TEST(MemDevice, NeverADeviceNorAPathOutsideTheRoot) {
+TEST_F(MemDevice, NeverADeviceNorAPathOutsideTheRoot) {
     auto link = test_support::in_root("/dev/mem");
     std::filesystem::create_directories(link.parent_path());
     std::filesystem::create_symlink("/dev/null", link);

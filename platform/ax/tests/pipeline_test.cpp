@@ -12,9 +12,12 @@
 #include "ax_sim/control.h"
 #include "ax_sys_api.h"
 #include "ax_vin_api.h"
+#include "simulator_test.h"
 #include "tools/fixed_path.h"
 
 namespace {
+
+using Pipeline = SimulatorTest;
 
 const std::vector<std::string> kBringUp = {"AX_SYS_Init",
                                            "AX_POOL_Exit",
@@ -61,7 +64,7 @@ const std::vector<std::string> kTearDown = {
     "AX_MIPI_RX_Stop",    "AX_MIPI_RX_DeInit",       "AX_VIN_Deinit",      "AX_POOL_Exit",
     "AX_SYS_Deinit"};
 
-TEST(Pipeline, BringUpAndTeardownAreAcceptedInOrderTwice) {
+TEST_F(Pipeline, BringUpAndTeardownAreAcceptedInOrderTwice) {
     for (int round = 0; round < 2; ++round) {
         ax_sim::clear_journal();
         ASSERT_EQ(ax_sim::bring_up_pipeline({1280, 720, 60}), 0);
@@ -85,7 +88,7 @@ TEST(Pipeline, BringUpAndTeardownAreAcceptedInOrderTwice) {
     }
 }
 
-TEST(Pipeline, RecordsAreJournalledWithTheirBytes) {
+TEST_F(Pipeline, RecordsAreJournalledWithTheirBytes) {
     ASSERT_EQ(ax_sim::bring_up_pipeline({1280, 720, 30}), 0);
     int seen = 0;
     for (const auto& call : ax_sim::journal()) {
@@ -105,7 +108,7 @@ constexpr int32_t err(int mod, int code) {
     return AX_DEF_ERR(mod, code);
 }
 
-TEST(Pipeline, CallsOnMissingObjectsFailAndIdempotentChangesSucceed) {
+TEST_F(Pipeline, CallsOnMissingObjectsFailAndIdempotentChangesSucceed) {
     AX_VIN_DEV_ATTR_T dev{};
     AX_MOD_INFO_T vin{AX_ID_VIN, 0, 0};
     AX_MOD_INFO_T ivps{AX_ID_IVPS, 0, 0};
@@ -162,7 +165,7 @@ TEST(Pipeline, CallsOnMissingObjectsFailAndIdempotentChangesSucceed) {
     EXPECT_EQ(AX_POOL_CreatePool(nullptr), AX_INVALID_POOLID);
 }
 
-TEST(Pipeline, InjectedFaultAnswersItsCodeOnTheNthCall) {
+TEST_F(Pipeline, InjectedFaultAnswersItsCodeOnTheNthCall) {
     ASSERT_EQ(AX_SYS_Init(), 0);
     ASSERT_EQ(AX_VIN_Init(), 0);
     const int32_t code = AX_DEF_ERR(AX_ID_VIN, AX_ERR_BUSY);
@@ -187,7 +190,7 @@ TEST(Pipeline, InjectedFaultAnswersItsCodeOnTheNthCall) {
     EXPECT_EQ(AX_VIN_StopPipe(0), 0);
 }
 
-TEST(Pipeline, SensorModuleExportsTheObjectTheIspTakes) {
+TEST_F(Pipeline, SensorModuleExportsTheObjectTheIspTakes) {
     ASSERT_TRUE(ax_sim::install_sensor_library());
     void* module = dlopen(tools::fixed_path("/opt/lib/libsns_dummy.so").c_str(), RTLD_LAZY);
     ASSERT_NE(module, nullptr) << dlerror();
@@ -203,7 +206,7 @@ TEST(Pipeline, SensorModuleExportsTheObjectTheIspTakes) {
     dlclose(module);
 }
 
-TEST(Pipeline, OutputLargerThanItsPoolBlocksIsRefused) {
+TEST_F(Pipeline, OutputLargerThanItsPoolBlocksIsRefused) {
     ASSERT_EQ(ax_sim::bring_up_pipeline({1920, 1080, 60}), 0);
     AX_MOD_INFO_T src{AX_ID_VIN, 0, 0};
     AX_MOD_INFO_T dst{AX_ID_IVPS, 0, 0};

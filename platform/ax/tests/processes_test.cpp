@@ -17,11 +17,14 @@
 #include "ax_sim/control.h"
 #include "ax_sys_api.h"
 #include "ax_vin_api.h"
+#include "simulator_test.h"
 #include "test_support/sandbox.h"
 
 extern char** environ;
 
 namespace {
+
+using Processes = SimulatorTest;
 
 // The frame client as a child process whose output the test reads line by line.
 class Client {
@@ -84,7 +87,7 @@ int count(ax_sim::BlockState state) {
     return n;
 }
 
-TEST(Processes, ConsumerReceivesFramesAtTheFrameRate) {
+TEST_F(Processes, ConsumerReceivesFramesAtTheFrameRate) {
     constexpr int kFps = 50;
     constexpr int kFrames = 25;
     ASSERT_EQ(ax_sim::bring_up_pipeline({1280, 720, kFps}), 0);
@@ -123,7 +126,7 @@ TEST(Processes, ConsumerReceivesFramesAtTheFrameRate) {
     EXPECT_EQ(count(ax_sim::BlockState::free), static_cast<int>(ax_sim::blocks().size()));
 }
 
-TEST(Processes, BlockOfAKilledConsumerIsReleasedFromItsSavedRecord) {
+TEST_F(Processes, BlockOfAKilledConsumerIsReleasedFromItsSavedRecord) {
     ax_sim::pause_producer(true);
     ASSERT_EQ(ax_sim::bring_up_pipeline({1920, 1080, 60}), 0);
     ASSERT_TRUE(ax_sim::produce_frame());
@@ -145,7 +148,7 @@ TEST(Processes, BlockOfAKilledConsumerIsReleasedFromItsSavedRecord) {
     EXPECT_EQ(count(ax_sim::BlockState::free), static_cast<int>(ax_sim::blocks().size()));
 }
 
-TEST(Processes, ProcessThatDiesHoldingTheBusLockDoesNotStopTheOthers) {
+TEST_F(Processes, ProcessThatDiesHoldingTheBusLockDoesNotStopTheOthers) {
     ASSERT_EQ(AX_SYS_Init(), 0);
     Client dying({"abandon-lock"});
     EXPECT_EQ(dying.wait(), 0);
@@ -154,13 +157,13 @@ TEST(Processes, ProcessThatDiesHoldingTheBusLockDoesNotStopTheOthers) {
     EXPECT_EQ(ax_sim::bring_up_pipeline({1280, 720, 60}), 0);
 }
 
-TEST(Processes, LibraryServesExitTimeDestructors) {
+TEST_F(Processes, LibraryServesExitTimeDestructors) {
     Client client({"deinit-at-exit"});
     EXPECT_EQ(client.line(), "deinit at exit 0x0");
     EXPECT_EQ(client.wait(), 0);
 }
 
-TEST(Processes, BusOfAnotherLayoutIsReplaced) {
+TEST_F(Processes, BusOfAnotherLayoutIsReplaced) {
     int fd = shm_open("/ax_sim_bus", O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 1 << 20), 0);  // all zero: no magic
@@ -169,7 +172,7 @@ TEST(Processes, BusOfAnotherLayoutIsReplaced) {
     EXPECT_EQ(ax_sim::bring_up_pipeline({1280, 720, 60}), 0);
 }
 
-TEST(Processes, EnvironmentInjectsFaultsAndJournalsCalls) {
+TEST_F(Processes, EnvironmentInjectsFaultsAndJournalsCalls) {
     auto journal = test_support::root() / "ax.journal";
     Client client({"init"}, {"AX_SIM_FAULTS=AX_SYS_Init=0x80020009@1,bad,AX_VIN_Init",
                              "AX_SIM_JOURNAL=" + journal.string()});
@@ -178,7 +181,7 @@ TEST(Processes, EnvironmentInjectsFaultsAndJournalsCalls) {
     EXPECT_EQ(test_support::read_file(journal), "AX_SYS_Init = 0x80020009\nAX_SYS_Init = 0x0\n");
 }
 
-TEST(Processes, NoSignalFromTheEnvironmentLastsAsLongAsThatProcess) {
+TEST_F(Processes, NoSignalFromTheEnvironmentLastsAsLongAsThatProcess) {
     ax_sim::pause_producer(true);
     ASSERT_EQ(ax_sim::bring_up_pipeline({1280, 720, 60}), 0);
     AX_VIDEO_FRAME_T frame{};
@@ -194,7 +197,7 @@ TEST(Processes, NoSignalFromTheEnvironmentLastsAsLongAsThatProcess) {
     EXPECT_EQ(reader.wait(), 0);
 }
 
-TEST(Processes, PoolsStayWhileAConsumerHoldsABlock) {
+TEST_F(Processes, PoolsStayWhileAConsumerHoldsABlock) {
     ax_sim::pause_producer(true);
     ASSERT_EQ(ax_sim::bring_up_pipeline({1920, 1080, 60}), 0);
     ASSERT_TRUE(ax_sim::produce_frame());
@@ -215,7 +218,7 @@ TEST(Processes, PoolsStayWhileAConsumerHoldsABlock) {
 
 // Whichever way a reader gave its frame back, touching it afterwards faults (the reader's sanitizer
 // report of the fault is expected).
-class FrameGivenBack : public testing::TestWithParam<const char*> {};
+class FrameGivenBack : public SimulatorTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(FrameGivenBack, CannotBeReadAnyMore) {
     ax_sim::pause_producer(true);
@@ -231,7 +234,7 @@ TEST_P(FrameGivenBack, CannotBeReadAnyMore) {
 
 // The guard and the kept journal cost every frame and every call, so the appliance's run goes without
 // them: a frame given back stays readable, and the journal keeps no call.
-TEST(Processes, WithoutTheChecksAFrameGivenBackStaysReadableAndNoCallIsKept) {
+TEST_F(Processes, WithoutTheChecksAFrameGivenBackStaysReadableAndNoCallIsKept) {
     ax_sim::pause_producer(true);
     ASSERT_EQ(ax_sim::bring_up_pipeline({1920, 1080, 60}), 0);
     ASSERT_TRUE(ax_sim::produce_frame());

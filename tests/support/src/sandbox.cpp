@@ -80,4 +80,11 @@ void install_fake_script(std::string_view tool, std::string_view script) {
                               fs::perms::others_read | fs::perms::others_exec);
 }
 
+void reset_fakes() {
+    for (const auto& entry : fs::directory_iterator(fakes())) {
+        if (entry.path().filename() != "calls.log") fs::remove_all(entry.path());
+    }
+    write_file(fakes() / "calls.log", "");
+}
+
 }  // namespace test_support

@@ -29,4 +29,8 @@ void set_fake_stdout(std::string_view tool, std::string_view text);
 // Installs an executable script under the fakes' directory (so first on PATH) in place of a tool.
 void install_fake_script(std::string_view tool, std::string_view script);
 
+// The fakes as the sandbox set them up: no calls, no answers, no scripts of a test. A fixture that uses them
+// calls it when done, so the tests after it in the same process start from there too.
+void reset_fakes();
+
 }  // namespace test_support
