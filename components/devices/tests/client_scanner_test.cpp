@@ -81,7 +81,8 @@ TEST_F(ClientScannerTest, AStuckScriptHoldsTheStopForTheQueryLimitAtMost) {
     ASSERT_TRUE(eventually([&] { return polls() > before; }));
     auto begin = Clock::now();
     scanner.stop_listening();
-    EXPECT_LT(Clock::now() - begin, ClientScanner::query_time_limit + 2s);
+    EXPECT_LT(Clock::now() - begin, ClientScanner::query_time_limit + test_support::patience)
+        << "not held for good";
     EXPECT_FALSE(scanner.has_client());
     fs::remove(test_support::root() / "hold");
 }
