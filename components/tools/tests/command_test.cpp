@@ -92,7 +92,7 @@ TEST(RunProgramWithin, KillsAStuckProgramWithWhatItStartedAtTheLimit) {
         EXPECT_EQ(output, std::nullopt);
         EXPECT_GE(took, limit);
         EXPECT_LT(took, limit + test_support::patience) << "killed at the limit, not ended with its child";
-        if (test_support::read_file(pid_file).ends_with('\n')) break;
+        if (std::filesystem::exists(pid_file) && test_support::read_file(pid_file).ends_with('\n')) break;
     }
     // The script's own child went with it (a zombie of the sandbox's init at most).
     EXPECT_TRUE(test_support::process_ends(std::stoi(test_support::read_file(pid_file))));
