@@ -13,6 +13,10 @@
 namespace vidaxo {
 namespace {
 
+void end_unfinished_trace(int) {
+    _exit(255);
+}
+
 void print_frame(unw_cursor_t& cursor, unw_word_t ip) {
     char name[256];
     unw_word_t offset = 0;
@@ -35,6 +39,9 @@ void install_segv_handler() {
 
 void segv_handler(int sig) {
     if (sig != SIGSEGV) return;
+    // Printing takes locks (the output's, the allocator's) that the crashed state may hold for good.
+    std::signal(SIGALRM, end_unfinished_trace);
+    alarm(static_cast<unsigned>(trace_time_limit.count()));
     std::fputs("Stack trace:\n", stdout);
     unw_context_t context;
     unw_cursor_t cursor;

@@ -118,6 +118,7 @@ TEST_F(BridgeWatcher, AnUnusableOrUnsettledResolutionIsAbandoned) {
 
 TEST_F(BridgeWatcher, AnErroneousResolutionPowerCyclesTheBridge) {
     int client = daemon.connect_client();
+    size_t cycles = 0;
     for (const char* status : {"error res", "unknown res"}) {
         SCOPED_TRACE(status);
         const size_t before = daemon.bridge().power_writes().size();
@@ -130,10 +131,16 @@ TEST_F(BridgeWatcher, AnErroneousResolutionPowerCyclesTheBridge) {
         ASSERT_EQ(writes.size(), before + 2);
         EXPECT_EQ(writes[before].value, "0\n");
         EXPECT_EQ(writes[before + 1].value, "1\n");
-        EXPECT_GE(writes[before + 1].at - writes[before].at, 450ms);
+        // Both stamps are the watcher's own, taken as it logs each write, so a late observer cannot
+        // shorten the time the bridge was off.
+        ++cycles;
+        ASSERT_TRUE(test_support::eventually(
+            [&] { return daemon.log().times_of("info", "Lt6911 power enabled").size() == cycles; }));
+        auto off = daemon.log().times_of("info", "Lt6911 power disabled");
+        auto on = daemon.log().times_of("info", "Lt6911 power enabled");
+        ASSERT_EQ(off.size(), cycles);
+        EXPECT_GE(on.back() - off.back(), 500ms);
     }
-    EXPECT_TRUE(daemon.log().has("info", "Lt6911 power disabled"));
-    EXPECT_TRUE(daemon.log().has("info", "Lt6911 power enabled"));
     close(client);
 }
 

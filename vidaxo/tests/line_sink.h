@@ -24,6 +24,9 @@ class LineSink : public spdlog::sinks::base_sink<std::mutex> {
     bool wait_for(const std::string& level, const std::string& text, std::chrono::milliseconds timeout) const;
     // The position of the first such line, or -1.
     int index_of(const std::string& level, const std::string& text) const;
+    // When each such line was logged, in order, on the logging thread's own steady clock.
+    std::vector<std::chrono::steady_clock::time_point> times_of(const std::string& level,
+                                                                const std::string& text) const;
     std::string text() const;
 
   protected:
@@ -33,4 +36,5 @@ class LineSink : public spdlog::sinks::base_sink<std::mutex> {
   private:
     mutable std::mutex lines_lock_;
     std::vector<std::string> lines_;
+    std::vector<std::chrono::steady_clock::time_point> logged_at_;
 };

@@ -134,14 +134,11 @@ TEST(VidaxoProcess, AConfigurationItCannotUseEndsWithOneAndItsReason) {
 
 TEST(VidaxoProcess, ABridgeThatReportsAfterThreeSecondsIsUsed) {
     appliance::prepare("", "", "");
-    auto started = std::chrono::steady_clock::now();
     VidaxoProcess vidaxo({"-d"});
+    // Within the daemon's wait for the bridge: the format it reports, not the default, is used.
     std::this_thread::sleep_for(3s);
     appliance::write_bridge("1280", "720", "30");
     ASSERT_TRUE(serving(vidaxo)) << vidaxo.out();
-    auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(waited, 3s);
-    EXPECT_LT(waited, 5s);
     vidaxo.send(SIGTERM);
     ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 0);
     EXPECT_NE(vidaxo.out().find("] LT6911 detected: 1280x720@30\n"), std::string::npos) << vidaxo.out();

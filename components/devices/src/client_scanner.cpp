@@ -6,18 +6,14 @@
 #include "devices/wifi.h"
 #include "tools/kv_store.h"
 
-namespace {
-constexpr std::chrono::milliseconds period{100};
-}
-
 ClientScanner& ClientScanner::instance() {
-    static ClientScanner scanner;
+    static ClientScanner scanner(default_period);
     return scanner;
 }
 
 // The watcher reads the store until it is joined here, so the store must be made first and so outlive
 // this static.
-ClientScanner::ClientScanner() {
+ClientScanner::ClientScanner(std::chrono::milliseconds period) : period_(period) {
     KVStore::instance();
 }
 
@@ -67,6 +63,6 @@ void ClientScanner::watch() {
         bool joined = wifi::ap_has_device(query_time_limit);
         std::unique_lock guard(lock_);
         has_client_ = joined;
-        if (wake_.wait_for(guard, period, [this] { return stop_; })) return;
+        if (wake_.wait_for(guard, period_, [this] { return stop_; })) return;
     }
 }

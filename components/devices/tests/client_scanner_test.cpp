@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "fake_wifi_script.h"
@@ -87,7 +88,8 @@ TEST_F(ClientScannerTest, AStuckScriptHoldsTheStopForTheQueryLimitAtMost) {
     ASSERT_TRUE(eventually([&] { return polls() > before; }));
     auto begin = Clock::now();
     scanner.stop_listening();
-    EXPECT_LT(Clock::now() - begin, ClientScanner::query_time_limit + 2s);
+    EXPECT_LT(Clock::now() - begin, ClientScanner::query_time_limit + test_support::patience)
+        << "not held for good";
     EXPECT_FALSE(scanner.has_client());
     fs::remove(test_support::root() / "hold");
 }
@@ -102,18 +104,28 @@ TEST_F(ClientScannerTest, ASecondStartStartsNoSecondThread) {
     EXPECT_TRUE(eventually([&] { return thread_count() == idle; }));
 }
 
-TEST_F(ClientScannerTest, PollsOncePerPeriodAndStopsWithoutWaitingItOut) {
+TEST_F(ClientScannerTest, PollsOncePerPeriodAndNotAfterTheStop) {
     auto started = Clock::now();
     scanner.start_listening();
     ASSERT_TRUE(eventually([] { return polls() >= 3; }));
-    EXPECT_GE(Clock::now() - started, 2 * 100ms) << "the first poll at once, then one per period";
+    EXPECT_GE(Clock::now() - started, 2 * ClientScanner::default_period)
+        << "the first poll at once, then one per period";
 
-    auto begin = Clock::now();
     scanner.stop_listening();
-    EXPECT_LT(Clock::now() - begin, 100ms + 400ms) << "at most one period and one script run";
     size_t after = polls();
-    std::this_thread::sleep_for(150ms);
+    std::this_thread::sleep_for(2 * ClientScanner::default_period);
     EXPECT_EQ(polls(), after);
+}
+
+// A period far longer than the test's patience: a stop that waited it out could not end in time.
+TEST_F(ClientScannerTest, TheStopDoesNotWaitOutThePeriod) {
+    ClientScanner slow(10 * test_support::patience);
+    slow.start_listening();
+    ASSERT_TRUE(eventually([] { return polls() >= 1; }));
+    auto stopped = std::async(std::launch::async, [&] { slow.stop_listening(); });
+    ASSERT_EQ(stopped.wait_for(test_support::patience), std::future_status::ready);
+    EXPECT_FALSE(slow.is_listening());
+    EXPECT_EQ(polls(), 1u);
 }
 
 TEST_F(ClientScannerTest, EndsOnNeedExitYetCountsAsListeningUntilStopped) {

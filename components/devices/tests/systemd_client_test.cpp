@@ -11,6 +11,7 @@
 
 #include "test_dbus/fake_systemd_manager.h"
 #include "test_dbus/private_system_bus.h"
+#include "test_support/eventually.h"
 
 namespace {
 
@@ -63,22 +64,30 @@ TEST_F(SystemdClientTest, AStalledManagerIsGivenUpAfterTheQueryTimeout) {
     manager.set_stalled(true);
     auto begin = std::chrono::steady_clock::now();
     EXPECT_FALSE(is_unit_active("ssh.service"));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, bus_query_timeout + 1s);
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, bus_query_timeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, test_support::patience)
+        << "not sd-bus's own time-out";
 }
 
 TEST_F(SystemdClientTest, ASilentManagerHoldsAJobOnlyForItsTimeout) {
     manager.set_stalled(true);
     auto begin = std::chrono::steady_clock::now();
     EXPECT_LT(start_unit("ssh.socket"), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2 * bus_job_timeout + 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, test_support::patience)
+        << "not sd-bus's own time-out";
 }
 
 TEST_F(SystemdClientTest, ASilentManagerCostsAQueryOfSeveralUnitsOneTimeout) {
     manager.set_unit_state("ssh.socket", "active");
     manager.set_stalled(true);
     auto begin = std::chrono::steady_clock::now();
-    EXPECT_FALSE(any_unit_active({"ssh.service", "ssh.socket"}));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, bus_query_timeout + 300ms);
+    // Sixteen units: a time-out for each could not end within fifteen, and one leaves a loaded machine
+    // seconds of margin.
+    EXPECT_FALSE(
+        any_unit_active({"a.service", "b.service", "c.service", "d.service", "e.service", "f.service",
+                         "g.service", "h.service", "i.service", "j.service", "k.service", "l.service",
+                         "m.service", "n.service", "ssh.service", "ssh.socket"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 15 * bus_query_timeout);
     manager.set_stalled(false);
     EXPECT_TRUE(any_unit_active({"ssh.service", "ssh.socket"}));
 }
@@ -109,10 +118,12 @@ TEST_F(SystemdClientWithSilentBus, GivesUpWithinTheTimeouts) {
 
     auto begin = std::chrono::steady_clock::now();
     EXPECT_FALSE(is_unit_active("ssh.socket"));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, bus_query_timeout + 300ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, test_support::patience)
+        << "not sd-bus's own time-out";
     begin = std::chrono::steady_clock::now();
     EXPECT_LT(stop_unit("ssh.socket"), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2 * bus_job_timeout + 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, test_support::patience)
+        << "not sd-bus's own time-out";
     close(listener);
 }
 

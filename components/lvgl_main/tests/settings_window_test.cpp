@@ -5,6 +5,7 @@
 #include "lvgl_main/managers/input_manager.h"
 #include "lvgl_main/pictures/builtin_previews.h"
 #include "settings_fixture.h"
+#include "test_support/eventually.h"
 
 namespace settings_test {
 namespace {
@@ -180,7 +181,8 @@ TEST_F(SettingsWindow, TheWaitForTheFirstStatusIsBounded) {
     open(true);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 200ms);
-    EXPECT_LT(waited, 2500ms);
+    // It ends by its own bound, once: the time-out is logged a single time.
+    EXPECT_LT(waited, test_support::patience);
     const std::string log = logger->text();
     EXPECT_NE(log.find("no status within 200 ms"), std::string::npos);
     EXPECT_EQ(log.find("no status within"), log.rfind("no status within"));

@@ -16,6 +16,7 @@
 #include "monitor/default_basic_monitor.h"
 #include "recording_observer.h"
 #include "test_https/https_test_server.h"
+#include "test_support/eventually.h"
 #include "test_support/hostile_toml.h"
 #include "test_support/sandbox.h"
 
@@ -27,6 +28,10 @@ constexpr const char* status_json =
     R"({"result": {"delay": 7, "streamer": {"source": {"resolution": {"width": 1280, "height": 720},
         "captured_fps": 50}, "stream": {"clients": 0, "queued_fps": 25}, "h264": {"bitrate": 8000,
         "real_bitrate": 7900}}}})";
+
+// How long the misbehaving routes hold their answer: far past the client's time-out, so that a client that
+// gets the answer did not give up.
+constexpr auto stall_time = 10s;
 
 // The web service: the status route and a few misbehaving ones, recording the login it is sent.
 class WebService {
@@ -53,7 +58,7 @@ class WebService {
     test_https::HttpsTestServer server{[this](httplib::Server& routes) {
         routes.Get("/api/streamer/local", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
-            if (stall_status) server.stall(10s);
+            if (stall_status) server.stall(stall_time);
             res.set_content(status_json, "application/json");
         });
         routes.Get("/api/moved", [this](const httplib::Request& req, httplib::Response& res) {
@@ -71,7 +76,7 @@ class WebService {
             res.set_content(std::string(WebApiClient::max_reply_size + 1, ' '), "application/json");
         });
         routes.Get("/api/stalled", [this](const httplib::Request&, httplib::Response& res) {
-            server.stall(10s);
+            server.stall(stall_time);
             res.set_content(status_json, "application/json");
         });
     }};
@@ -179,7 +184,7 @@ TEST(WebApiClient, AStalledServiceIsGivenUpWithinTheTimeOut) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), "curl failed");
     EXPECT_GE(took, WebApiClient::timeout - 50ms);
-    EXPECT_LT(took, WebApiClient::timeout + 300ms);
+    EXPECT_LT(took, stall_time);
 }
 
 TEST(WebApiClient, APeerThatNeverCompletesTheHandshakeIsGivenUpWithinTheTimeOut) {
@@ -200,7 +205,8 @@ TEST(WebApiClient, APeerThatNeverCompletesTheHandshakeIsGivenUpWithinTheTimeOut)
     auto took = elapsed_since(start);
     close(listener);
     ASSERT_FALSE(failed);
-    EXPECT_LT(took, WebApiClient::timeout + 300ms);
+    EXPECT_GE(took, WebApiClient::timeout - 50ms);
+    EXPECT_LT(took, test_support::patience) << "not the transfer library's own minutes-long connect time-out";
 }
 
 class MonitorRequest : public testing::Test {
@@ -290,7 +296,7 @@ TEST_F(MonitorRequest, AStalledServiceHoldsTheCycleNoLongerThanTheTimeOut) {
     for (int i = 0; i < 9; ++i) monitor.update();
     auto start = std::chrono::steady_clock::now();
     monitor.update();
-    EXPECT_LT(elapsed_since(start), WebApiClient::timeout + 300ms);
+    EXPECT_LT(elapsed_since(start), stall_time);
     ASSERT_EQ(observer->received.size(), 1u);
     EXPECT_EQ(observer->received[0].resolution, "0x0");
     EXPECT_EQ(observer->received[0].server_type, "PiKVM");

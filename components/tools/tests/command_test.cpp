@@ -4,11 +4,15 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 
+#include "test_support/eventually.h"
 #include "test_support/process_end.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // Leaves the tool fakes and SIGPIPE's disposition as it found them, for the tests after it in the process.
 class ChildProgramTest : public ::testing::Test {
@@ -91,14 +95,20 @@ TEST(RunProgramWithin, AnswersAProgramThatEndsInTime) {
 
 TEST(RunProgramWithin, KillsAStuckProgramWithWhatItStartedAtTheLimit) {
     const auto pid_file = test_support::root() / "sleeper.pid";
-    auto begin = std::chrono::steady_clock::now();
-    auto output = run_program_within(
-        {"/bin/sh", "-c", "echo partial; sleep 30 & echo $! >\"$1\"; wait", "sh", pid_file.string()},
-        std::chrono::milliseconds(300));
-    auto took = std::chrono::steady_clock::now() - begin;
-    EXPECT_EQ(output, std::nullopt);
-    EXPECT_GE(took, std::chrono::milliseconds(300));
-    EXPECT_LT(took, std::chrono::seconds(5));
+    // On a busy machine the limit can come before the script has written its child's pid; then the
+    // case is run again with a longer one.
+    for (std::chrono::milliseconds limit : {300ms, 1000ms, 3000ms, 10000ms}) {
+        std::filesystem::remove(pid_file);
+        auto begin = std::chrono::steady_clock::now();
+        auto output = run_program_within(
+            {"/bin/sh", "-c", "echo partial; sleep 300 & echo $! >\"$1\"; wait", "sh", pid_file.string()},
+            limit);
+        auto took = std::chrono::steady_clock::now() - begin;
+        EXPECT_EQ(output, std::nullopt);
+        EXPECT_GE(took, limit);
+        EXPECT_LT(took, limit + test_support::patience) << "killed at the limit, not ended with its child";
+        if (std::filesystem::exists(pid_file) && test_support::read_file(pid_file).ends_with('\n')) break;
+    }
     // The script's own child went with it (a zombie of the sandbox's init at most).
     EXPECT_TRUE(test_support::process_ends(std::stoi(test_support::read_file(pid_file))));
 }

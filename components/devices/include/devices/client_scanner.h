@@ -7,7 +7,7 @@
 #include <thread>
 
 // Watches the set-up access point for a joined device: while listening, a thread of its own asks the
-// Wi-Fi script every 100 ms (wifi::ap_has_device) and keeps the latest answer. It ends on stop_listening
+// Wi-Fi script once per period (wifi::ap_has_device) and keeps the latest answer. It ends on stop_listening
 // or when "need_exit" is "true". start_listening and stop_listening are called from one thread at a time
 // (the UI's); has_client may be read from any thread.
 class ClientScanner {
@@ -15,8 +15,12 @@ class ClientScanner {
     // A question to the script that takes longer is given up (no client), so that stop_listening on the
     // UI thread waits at most about this long.
     static constexpr std::chrono::milliseconds query_time_limit{2000};
+    static constexpr std::chrono::milliseconds default_period{100};
 
+    // The appliance's one, asking every default_period.
     static ClientScanner& instance();
+
+    explicit ClientScanner(std::chrono::milliseconds period);
 
     ClientScanner(const ClientScanner&) = delete;
     ClientScanner& operator=(const ClientScanner&) = delete;
@@ -34,8 +38,9 @@ class ClientScanner {
     bool is_listening() const;
 
   private:
-    ClientScanner();
     void watch();
+
+    const std::chrono::milliseconds period_;
 
     std::unique_ptr<std::thread> thread_;
     mutable std::shared_mutex lock_;
