@@ -29,6 +29,9 @@ class HIHub {
     void poll();
 
   private:
+    // Tests start each case from the hub a fresh process has.
+    friend struct SingletonReset;
+
     HIHub();
     // Handlers go first; dropping a channel stops and joins its thread.
     ~HIHub();

@@ -75,3 +75,11 @@ const std::string& translation_locale() {
 const std::vector<std::string>& translation_locale_names() {
     return locale_names;
 }
+
+void reset_translations() {
+    packs = nullptr;
+    current_pack = nullptr;
+    translations_ready = false;
+    current_locale.clear();
+    locale_names.clear();
+}

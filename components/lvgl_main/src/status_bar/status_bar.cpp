@@ -183,3 +183,7 @@ void StatusBar::refresh_stream_dot() {
     set_shown(green_dot, streaming);
     set_shown(red_dot, !streaming);
 }
+
+void forget_status_bar_time_format() {
+    time_format = {};
+}

@@ -21,6 +21,9 @@ class KernelPWMBacklightController {
     static int curve_value(float percent);
 
   private:
+    // Tests start each case from the controller a fresh process has.
+    friend struct SingletonReset;
+
     KernelPWMBacklightController() = default;
 
     std::string root_;

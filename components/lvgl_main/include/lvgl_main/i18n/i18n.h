@@ -46,3 +46,6 @@ bool set_translation_locale(std::string_view locale);
 // The name last set, and the names of all packs.
 const std::string& translation_locale();
 const std::vector<std::string>& translation_locale_names();
+
+// Back to before any init, as a fresh process starts; for tests that start the UI more than once.
+void reset_translations();

@@ -72,3 +72,7 @@ class StatusBar : public IStatusBar {
     std::shared_ptr<LvStatusBarEventBubblePolicy> policy;
     std::shared_ptr<LvEventBubbler> bubbler;
 };
+
+// Forgets the time format the bars read, as a fresh process has it; for tests that start the UI more than
+// once.
+void forget_status_bar_time_format();

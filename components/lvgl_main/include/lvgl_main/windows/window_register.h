@@ -30,6 +30,9 @@ class WindowRegister {
     std::optional<std::shared_ptr<IWindow>> create(std::string_view name) const;
 
   private:
+    // Tests start each case from the register a fresh process has.
+    friend struct SingletonReset;
+
     WindowRegister() = default;
 
     std::unordered_map<std::string, std::function<std::shared_ptr<IWindow>()>> factories_;
