@@ -46,6 +46,8 @@ ROWS = [
     ambilight_row("45x30"),
     ("USB-screen preview decode", "usb_screen_decode_benchmark", "full-size decode",
      lambda runs: (real_us(runs["BM_PreviewFrame"]), real_us(runs["BM_FullSizeDecode"])), duration),
+    ("USB-screen scan-bomb refusal", "usb_screen_decode_benchmark", "preview decode",
+     lambda runs: (real_us(runs["BM_ScanBombRefused"]), real_us(runs["BM_PreviewFrame"])), duration),
     lvgl_row("overview screen", "BM_OverviewScreen"),
     lvgl_row("RGB565 image", "BM_Rgb565Image"),
 ]

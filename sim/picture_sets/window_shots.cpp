@@ -20,6 +20,7 @@
 #include "frame_bytes.h"
 #include "hostinfo/hi_hub.h"
 #include "lvgl_main/i18n/i18n.h"
+#include "lvgl_main/managers/input_manager.h"
 #include "lvgl_main/windows/lvgl_window_host_info.h"
 #include "lvgl_main/windows/lvgl_window_kvm_overview.h"
 #include "lvgl_main/windows/lvgl_window_live_preview.h"
@@ -279,6 +280,12 @@ class Shooter {
             if (every) {
                 for (const auto& [entry, name] : settings_pages)
                     shots.push_back({name, "", shoot_page(*window, entry)});
+                shots.push_back({"settings_nav_selected", "", shoot_nav_selected(*window)});
+                // The strip switched on by its card; the first click on the reset card.
+                shots.push_back({"settings_ambilight_on", "",
+                                 shoot_page(*window, "al", [&] { click_member(*window, "al", 5); })});
+                shots.push_back({"settings_help_countdown", "",
+                                 shoot_page(*window, "help", [&] { click_member(*window, "help", 1); })});
             }
             keep(LvglWindowSettings::window_name, window);
         }
@@ -311,18 +318,42 @@ class Shooter {
     }
 
     // A Settings page opened from the window's nav list as a click on its nav button opens it, as it is
-    // after two of the window's once-a-second refreshes.
-    Rgb565Picture shoot_page(LvglWindowSettings& window, const char* entry) {
+    // after two of the window's once-a-second refreshes; act, when given, runs a second after the opening.
+    Rgb565Picture shoot_page(LvglWindowSettings& window, const char* entry,
+                             const std::function<void()>& act = {}) {
         window.resume({});
         lv_obj_send_event(window.nav_button(entry), LV_EVENT_CLICKED, nullptr);
         sample_build_line();
         for (int second = 0; second < 3; ++second) {
+            if (second == 1 && act) act();
             window.tick();
             steps(25);
         }
         Rgb565Picture shot = panel.render();
         window.pause();
         return shot;
+    }
+
+    // The nav list just after an input, once the window's tick has marked the focused nav button as
+    // selected. The input manager counts the idle time on the steps' clock meanwhile.
+    Rgb565Picture shoot_nav_selected(LvglWindowSettings& window) {
+        auto& input = LvglInputManager::instance();
+        input.set_clock(clock);
+        window.resume({});
+        input.mark_activity();
+        window.tick();
+        steps(12);
+        Rgb565Picture shot = panel.render();
+        window.pause();
+        input.set_clock(tools::steady_clock());
+        return shot;
+    }
+
+    // A click on a member of a page's focus group, focused first as the rotary key would find it.
+    static void click_member(LvglWindowSettings& window, const char* entry, uint32_t member) {
+        lv_obj_t* obj = lv_group_get_obj_by_index(window.page(entry)->views.front().group, member);
+        lv_group_focus_obj(obj);
+        lv_obj_send_event(obj, LV_EVENT_CLICKED, nullptr);
     }
 
     // The Help page's build line shows a sample commit of a clean tree, so that the picture does not

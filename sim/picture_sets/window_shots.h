@@ -20,6 +20,7 @@ struct WindowShot {
 std::vector<WindowShot> shoot_windows();
 
 // The shots of shoot_windows() and, the same way, the App Hub over the catalogue UserAppManager fetches
-// (set up and its repository serving before the call), each page of the Settings window and the window
+// (set up and its repository serving before the call), each page of the Settings window, a few of their
+// looks after input (the nav list's selection, the strip switched on, the reset countdown) and the window
 // list over the windows.
 std::vector<WindowShot> shoot_every_view();

@@ -1,11 +1,14 @@
 // The HDMI bridge's status file as its driver offers it: a priority event (EPOLLPRI) each time the status
 // changes, which a regular file cannot give. A read-only open of VORMAND_ROOT/proc/lt6911_info/status gets
-// one end of a socket pair instead of the file; a watcher thread sends an out-of-band byte on it whenever
-// the status file is rewritten (by sim/bridge.sh or by a program's handshake). A read takes the pending
-// event and answers nothing, so the reader reads the status itself by its path, as from the driver. Like
-// the driver, the watcher answers the handshake "ok" with "stable", and it keeps the power switches'
-// files in the driver's words (power_switch.cpp).
+// one end of a socket pair instead of the file; a watcher thread raises an event on it whenever the status
+// file is rewritten (by sim/bridge.sh or by a program's handshake): an out-of-band byte, unless one is still
+// pending. As with the driver, one event stands for every change until it is read: a second byte would turn
+// the first into data that nobody reads, and once the pair's buffer is full no event could be raised again.
+// A read takes the pending event and answers nothing, so the reader reads the status itself by its path,
+// as from the driver. Like the driver, the watcher answers the handshake "ok" with "stable", and it keeps
+// the power switches' files in the driver's words (power_switch.cpp).
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,9 +32,20 @@ std::mutex& peers_lock() {
     return lock;
 }
 
-std::vector<int>& peers() {
-    static std::vector<int> ends;
-    return ends;
+// The two ends of a status descriptor's pair: the reader's, which the program holds, and the shim's.
+struct StatusPair {
+    int reader;
+    int writer;
+};
+
+std::vector<StatusPair>& peers() {
+    static std::vector<StatusPair> pairs;
+    return pairs;
+}
+
+bool event_pending(int reader) {
+    pollfd pending{reader, POLLPRI, 0};
+    return poll(&pending, 1, 0) == 1 && (pending.revents & POLLPRI) != 0;
 }
 
 std::string bridge_dir() {
@@ -41,7 +55,9 @@ std::string bridge_dir() {
 
 void notify_all() {
     std::lock_guard guard(peers_lock());
-    for (int peer : peers()) (void)send(peer, "!", 1, MSG_OOB | MSG_DONTWAIT | MSG_NOSIGNAL);
+    for (const auto& pair : peers())
+        if (!event_pending(pair.reader))
+            (void)send(pair.writer, "!", 1, MSG_OOB | MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
 // The driver's side of the handshake after a new input.
@@ -89,7 +105,7 @@ int open_bridge_status() {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) < 0) return -1;
     {
         std::lock_guard guard(peers_lock());
-        peers().push_back(ends[1]);
+        peers().push_back({ends[0], ends[1]});
     }
     static std::once_flag watcher;
     std::call_once(watcher, [] { std::thread(watch_status_file).detach(); });

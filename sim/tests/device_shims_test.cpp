@@ -64,4 +64,10 @@ TEST(DeviceShimsTest, APowerSwitchWrittenOneOrZeroReadsOnOrOff) {
         EXPECT_EQ(probe(std::string("power ") + one.written), one.read) << one.written;
 }
 
+// A change of the bridge's status raises an event however many went before unread: the driver's event
+// stands for every change until it is read, and no backlog keeps a later one from being raised.
+TEST(DeviceShimsTest, TheBridgeStatusRaisesAnEventAfterAThousandChangesLeftUnread) {
+    EXPECT_EQ(probe("bridge 1000"), "notified new res\n");
+}
+
 }  // namespace

@@ -15,10 +15,10 @@ int ui_loop_steps() {
     return static_cast<int>(std::count(steps.begin(), steps.end(), '\n'));
 }
 
-// A start of the LCD edition and its stop change no stored setting: levels beyond the sliders' range
-// (the defaults' 100) or between the levels of one LED brightness (50) stay as the file has them, and
-// the file is not rewritten.
-TEST(StoredSettingsTest, AStartAndStopOfTheLcdEditionLeaveTheConfigurationFileAsItWas) {
+// A start of the LCD edition and its stop change no stored setting but the backlight level beyond the
+// slider's range (the defaults' 100), which is saved as the slider's end, the same backlight. The strip's
+// level 50 is one of its LED brightness and stays as the file has it.
+TEST(StoredSettingsTest, AStartAndStopOfTheLcdEditionOnlySaveTheBacklightLevelWithinItsRange) {
     const auto config = test_support::in_root("/etc/kvm/lumeno.toml");
     const std::string given = R"([backlight]
 autoclock = "none"
@@ -53,7 +53,14 @@ setup = false
         << run.output();
     ASSERT_TRUE(run.stop(SIGTERM));
     EXPECT_NE(run.output().find("lumeno ended with status 0"), std::string::npos) << run.output();
-    EXPECT_EQ(test_support::read_file(config), given);
+    // Rewritten by the writer, which may leave out the last line break.
+    const auto lines = [](std::string text) {
+        while (text.ends_with('\n')) text.pop_back();
+        return text;
+    };
+    std::string saved = given;
+    saved.replace(saved.find("value = 100"), 11, "value = 92");
+    EXPECT_EQ(lines(test_support::read_file(config)), lines(saved));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 namespace {
 
-// Checks and shuts down through a copy of the descriptor: a descriptor closed and reused meanwhile is
-// looked at as what it is now, never shut down on the strength of what it was.
-void shut_down_if_accepted(int fd, uint32_t address, int port) {
+// Checks and acts through a copy of the descriptor: a descriptor closed and reused meanwhile is looked at
+// as what it is now, never acted on on the strength of what it was.
+void act_if_accepted(int fd, uint32_t address, int port, const std::function<void(int)>& act) {
     int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) return;
     sockaddr_in local{};
@@ -26,13 +26,13 @@ void shut_down_if_accepted(int fd, uint32_t address, int port) {
         local.sin_addr.s_addr == address && ntohs(local.sin_port) == port &&
         getsockopt(copy, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_length) == 0 && listening == 0 &&
         getpeername(copy, reinterpret_cast<sockaddr*>(&peer), &peer_length) == 0;
-    if (accepted) shutdown(copy, SHUT_RDWR);
+    if (accepted) act(copy);
     close(copy);
 }
 
 }  // namespace
 
-void shut_down_accepted_connections(uint32_t address, int port) {
+void for_each_accepted_connection(uint32_t address, int port, const std::function<void(int)>& act) {
     // The process's own descriptor table, not a path of the appliance.
     DIR* fds = opendir("/proc/self/fd");
     if (fds == nullptr) return;
@@ -41,7 +41,11 @@ void shut_down_accepted_connections(uint32_t address, int port) {
         char* end = nullptr;
         long fd = std::strtol(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0' || fd == own) continue;
-        shut_down_if_accepted(static_cast<int>(fd), address, port);
+        act_if_accepted(static_cast<int>(fd), address, port, act);
     }
     closedir(fds);
+}
+
+void shut_down_accepted_connections(uint32_t address, int port) {
+    for_each_accepted_connection(address, port, [](int fd) { shutdown(fd, SHUT_RDWR); });
 }

@@ -4,8 +4,15 @@
 #include <system_error>
 #include <thread>
 
-GrowingThreadPool::GrowingThreadPool(size_t resident, size_t limit, std::chrono::milliseconds linger)
-    : resident_(resident), limit_(std::max(resident, limit)), linger_(linger) {
+namespace {
+
+thread_local bool turning_away = false;
+
+}  // namespace
+
+GrowingThreadPool::GrowingThreadPool(size_t resident, size_t limit, std::chrono::milliseconds linger,
+                                     size_t waiting)
+    : resident_(resident), limit_(std::max(resident, limit)), linger_(linger), waiting_(waiting) {
     std::lock_guard guard(mutex_);
     for (size_t i = 0; i < resident_; ++i) start_thread();
 }
@@ -15,10 +22,20 @@ GrowingThreadPool::~GrowingThreadPool() {
 }
 
 void GrowingThreadPool::enqueue(std::function<void()> task) {
-    std::lock_guard guard(mutex_);
+    std::unique_lock guard(mutex_);
     tasks_.push_back(std::move(task));
     if (tasks_.size() > idle_ && threads_ < limit_) start_thread();
-    wake_.notify_one();
+    // Each thread that is not busy (idle or just started) takes a task; at most `waiting_` more wait.
+    if (tasks_.size() <= threads_ - busy_ + waiting_) {
+        wake_.notify_one();
+        return;
+    }
+    auto refused = std::move(tasks_.back());
+    tasks_.pop_back();
+    guard.unlock();
+    turning_away = true;
+    refused();
+    turning_away = false;
 }
 
 void GrowingThreadPool::shutdown() {
@@ -31,6 +48,10 @@ void GrowingThreadPool::shutdown() {
 size_t GrowingThreadPool::threads() {
     std::lock_guard guard(mutex_);
     return threads_;
+}
+
+bool GrowingThreadPool::turned_away() {
+    return turning_away;
 }
 
 // Called with the lock held. The threads are detached: each one counts itself out under the lock as its
@@ -62,9 +83,11 @@ void GrowingThreadPool::work(bool resident) {
         if (tasks_.empty()) break;
         auto task = std::move(tasks_.front());
         tasks_.pop_front();
+        ++busy_;
         guard.unlock();
         task();
         guard.lock();
+        --busy_;
     }
     --threads_;
     ended_.notify_all();

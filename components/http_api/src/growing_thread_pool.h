@@ -13,10 +13,12 @@
 // thread until the client is done, so a client that trickles its request or keeps an idle connection
 // would take a thread from everyone else. The pool keeps `resident` threads and starts another, up to
 // `limit`, whenever a task would otherwise wait; a thread beyond the resident ones ends once it has had
-// no work for `linger`. Past the limit, tasks wait in order.
+// no work for `linger`. Past the limit, at most `waiting` tasks wait for a thread, in order; a task beyond
+// them is turned away: it runs at once on the thread that enqueued it, where turned_away() reads true, and
+// should only release what it holds.
 class GrowingThreadPool : public httplib::TaskQueue {
   public:
-    GrowingThreadPool(size_t resident, size_t limit, std::chrono::milliseconds linger);
+    GrowingThreadPool(size_t resident, size_t limit, std::chrono::milliseconds linger, size_t waiting);
     GrowingThreadPool(const GrowingThreadPool&) = delete;
     GrowingThreadPool& operator=(const GrowingThreadPool&) = delete;
     ~GrowingThreadPool() override;
@@ -26,6 +28,8 @@ class GrowingThreadPool : public httplib::TaskQueue {
     void shutdown() override;
 
     size_t threads();
+    // True within a task that the pool turned away.
+    static bool turned_away();
 
   private:
     void start_thread();
@@ -34,11 +38,13 @@ class GrowingThreadPool : public httplib::TaskQueue {
     const size_t resident_;
     const size_t limit_;
     const std::chrono::milliseconds linger_;
+    const size_t waiting_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable ended_;
     std::deque<std::function<void()>> tasks_;
     size_t threads_ = 0;
     size_t idle_ = 0;
+    size_t busy_ = 0;
     bool stopping_ = false;
 };

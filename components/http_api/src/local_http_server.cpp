@@ -16,9 +16,6 @@ namespace {
 constexpr const char* host = "127.0.0.1";
 constexpr const char* json_type = "application/json";
 
-// Each connection holds a thread while it is open, so there are threads for far more clients than the
-// appliance runs; one that trickles or idles costs the others nothing.
-constexpr size_t kThreadLimit = 128;
 constexpr auto kLinger = std::chrono::seconds(10);
 // Clients that keep their connection are not made to reconnect every few requests.
 constexpr size_t kKeepAliveRequests = 1000;
@@ -58,7 +55,9 @@ LocalHttpServer::LocalHttpServer(const HttpHandlerRegistry& registry, std::share
     server_.set_write_timeout(1);
     server_.set_keep_alive_timeout(1);
     server_.set_keep_alive_max_count(kKeepAliveRequests);
-    server_.new_task_queue = [] { return new GrowingThreadPool(resident_threads(), kThreadLimit, kLinger); };
+    server_.new_task_queue = [this] {
+        return new GrowingThreadPool(resident_threads(), kThreadLimit, kLinger, waiting_connections_);
+    };
     // The library's options, and the listening socket noted to lengthen its backlog once it listens.
     server_.set_socket_options([this](int fd) {
         httplib::default_socket_options(fd);

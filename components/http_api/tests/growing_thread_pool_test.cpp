@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -42,7 +43,7 @@ struct Gate {
 };
 
 TEST(GrowingThreadPool, GrowsSoThatABlockedTaskHoldsUpNoOther) {
-    GrowingThreadPool pool(2, 32, 10s);
+    GrowingThreadPool pool(2, 32, 10s, 32);
     Gate gate;
     EXPECT_TRUE(gate.hold(pool, 20));
     EXPECT_GE(pool.threads(), 20u);
@@ -52,7 +53,7 @@ TEST(GrowingThreadPool, GrowsSoThatABlockedTaskHoldsUpNoOther) {
 }
 
 TEST(GrowingThreadPool, PastItsLimitTasksWaitAndShutdownStillRunsThemAll) {
-    GrowingThreadPool pool(1, 4, 10s);
+    GrowingThreadPool pool(1, 4, 10s, 10);
     Gate gate;
     EXPECT_TRUE(gate.hold(pool, 4));
     std::mutex order_lock;
@@ -68,8 +69,56 @@ TEST(GrowingThreadPool, PastItsLimitTasksWaitAndShutdownStillRunsThemAll) {
     ASSERT_EQ(order.size(), 10u);
 }
 
+// One held thread is let go: it alone takes the waiting tasks, so they run in the order they came.
+TEST(GrowingThreadPool, TasksPastTheLimitStartInTheOrderTheyCame) {
+    struct Case {
+        size_t resident;
+        size_t limit;
+    };
+    for (const Case c : {Case{1, 1}, Case{1, 4}, Case{3, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.resident << " resident of " << c.limit);
+        GrowingThreadPool pool(c.resident, c.limit, 10s, 32);
+        std::mutex lock;
+        std::condition_variable changed;
+        size_t held = 0;
+        size_t released = 0;
+        std::vector<int> order;
+        for (size_t i = 0; i < c.limit; ++i)
+            pool.enqueue([&, ticket = i] {
+                std::unique_lock guard(lock);
+                ++held;
+                changed.notify_all();
+                changed.wait(guard, [&] { return released > ticket; });
+            });
+        {
+            std::unique_lock guard(lock);
+            ASSERT_TRUE(changed.wait_for(guard, 20s, [&] { return held == c.limit; }));
+        }
+        constexpr int waiting = 20;
+        for (int i = 0; i < waiting; ++i)
+            pool.enqueue([&, i] {
+                std::lock_guard guard(lock);
+                order.push_back(i);
+                changed.notify_all();
+            });
+        EXPECT_EQ(pool.threads(), c.limit);
+        std::vector<int> expected(waiting);
+        std::iota(expected.begin(), expected.end(), 0);
+        {
+            std::unique_lock guard(lock);
+            released = 1;
+            changed.notify_all();
+            EXPECT_TRUE(changed.wait_for(guard, 20s, [&] { return order.size() == expected.size(); }));
+            EXPECT_EQ(order, expected);
+            released = c.limit;
+            changed.notify_all();
+        }
+        pool.shutdown();
+    }
+}
+
 TEST(GrowingThreadPool, ThreadsBeyondTheResidentOnesEndWhenIdle) {
-    GrowingThreadPool pool(2, 16, 50ms);
+    GrowingThreadPool pool(2, 16, 50ms, 16);
     Gate gate;
     EXPECT_TRUE(gate.hold(pool, 8));
     gate.open();
@@ -82,6 +131,25 @@ TEST(GrowingThreadPool, ThreadsBeyondTheResidentOnesEndWhenIdle) {
     pool.enqueue([&] { ran = true; });
     pool.shutdown();
     EXPECT_TRUE(ran);
+}
+
+TEST(GrowingThreadPool, PastItsWaitingLimitTheNewestTasksAreTurnedAwayOnTheCallersThread) {
+    GrowingThreadPool pool(1, 2, 10s, 3);
+    Gate gate;
+    EXPECT_TRUE(gate.hold(pool, 2));
+    std::atomic<int> waited{0};
+    for (int i = 0; i < 3; ++i) pool.enqueue([&] { waited += GrowingThreadPool::turned_away() ? 100 : 1; });
+    std::vector<std::thread::id> turned_away;
+    for (int i = 0; i < 2; ++i)
+        pool.enqueue([&] {
+            if (GrowingThreadPool::turned_away()) turned_away.push_back(std::this_thread::get_id());
+        });
+    EXPECT_EQ(turned_away, std::vector(2, std::this_thread::get_id()));
+    EXPECT_FALSE(GrowingThreadPool::turned_away());
+    EXPECT_EQ(waited, 0);
+    gate.open();
+    pool.shutdown();
+    EXPECT_EQ(waited, 3);
 }
 
 }  // namespace

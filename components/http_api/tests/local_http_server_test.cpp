@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "connection_shutdown.h"
 #include "slow_clients.h"
 
 namespace {
@@ -61,6 +63,63 @@ class RawClient {
     int fd_ = -1;
     bool connected_ = false;
 };
+
+// The process's peak resident size in KiB since the last reset_peak_memory().
+long peak_memory_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Lowers the peak resident size to the present one.
+bool reset_peak_memory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+constexpr const char* kRequestLine = "GET /api/echo/get HTTP/1.1\r\n";
+
+// A header line of `width` bytes, CRLF included.
+std::string header_line(int i, size_t width) {
+    std::string name = "X-" + std::to_string(i) + ": ";
+    return name + std::string(width - name.size() - 2, 'a') + "\r\n";
+}
+
+// A request head: the request line, `lines` header lines of `width` bytes and the blank line.
+std::string request_head(int lines, size_t width) {
+    std::string head = kRequestLine;
+    for (int i = 0; i < lines; ++i) head += header_line(i, width);
+    return head + "\r\n";
+}
+
+// A request head of `bytes` bytes in all, its header lines 4 to 8 KiB long.
+std::string head_of_bytes(size_t bytes) {
+    size_t left = bytes - request_head(0, 0).size();
+    std::string head = kRequestLine + header_line(0, 4096 + left % 4096);
+    for (size_t i = 1; i < left / 4096; ++i) head += header_line(static_cast<int>(i), 4096);
+    return head + "\r\n";
+}
+
+// How many connections the server on kPort holds.
+int accepted_connections() {
+    int count = 0;
+    for_each_accepted_connection(htonl(INADDR_LOOPBACK), kPort, [&count](int) { ++count; });
+    return count;
+}
+
+// Waits, at most 20 s, until the condition holds; answers whether it did.
+template <class Condition>
+bool eventually(Condition condition) {
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
 
 class LocalHttpServerLimits : public testing::Test {
   protected:
@@ -126,6 +185,61 @@ TEST_F(LocalHttpServerLimits, TricklingAndIdleClientsDoNotHoldUpAnotherClient) {
     }
 }
 
+TEST_F(LocalHttpServerLimits, ARequestThatTricklesIsClosedAfterTheRequestTime) {
+    struct Case {
+        const char* what;
+        std::string start;
+    } cases[] = {
+        {"head", "GET /api/echo/get HTTP/1.1\r\nX-Slow: "},
+        {"body", "POST /api/echo/set HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n\""},
+    };
+    for (const auto& c : cases) {
+        RawClient client;
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send_text(c.start));
+        // A byte every 100 ms, for far longer than the request time.
+        std::atomic<bool> ended{false};
+        std::thread trickle([&] {
+            for (int i = 0; i < 200 && !ended && client.send_text("a"); ++i)
+                std::this_thread::sleep_for(100ms);
+        });
+        EXPECT_EQ(client.status_line(), "") << c.what;
+        ended = true;
+        trickle.join();
+    }
+}
+
+TEST_F(LocalHttpServerLimits, ARequestIsAnsweredWhileTricklersHoldEveryThread) {
+    constexpr int kTricklers = LocalHttpServer::kThreadLimit + 2;
+    SlowClients slow(kPort, kTricklers, 0);
+    ASSERT_EQ(slow.connected(), kTricklers);
+    // Accepted after all of them: it waits for a thread that one of them held.
+    httplib::Client client("127.0.0.1", kPort);
+    client.set_read_timeout(20s);
+    auto reply = client.Get("/api/echo/get");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+}
+
+TEST(LocalHttpServerWaiting, ConnectionsBeyondTheWaitingOnesAreClosedAtOnce) {
+    HttpHandlerRegistry registry;
+    registry.add(std::make_shared<EchoHandler>());
+    LocalHttpServer server(registry, std::make_shared<spdlog::logger>("http_server_thread"));
+    // Slow requests are given all the time they need: only the waiting limit closes them.
+    server.set_request_time(10min);
+    constexpr int kWaiting = 2;
+    server.set_waiting_connections(kWaiting);
+    ASSERT_TRUE(server.start(kPort));
+    constexpr int kHeld = LocalHttpServer::kThreadLimit + kWaiting;
+    constexpr int kClients = kHeld + 20;
+    SlowClients slow(kPort, kClients, 0);
+    ASSERT_EQ(slow.connected(), kClients);
+    // Each one is held by the server or was closed.
+    EXPECT_TRUE(eventually([&] { return slow.closed_by_server() + accepted_connections() >= kClients; }));
+    EXPECT_LE(accepted_connections(), kHeld);
+    EXPECT_GE(slow.closed_by_server(), kClients - kHeld);
+}
+
 TEST_F(LocalHttpServerLimits, AKeptConnectionServesManyRequests) {
     httplib::Client client("127.0.0.1", kPort);
     client.set_keep_alive(true);
@@ -169,6 +283,41 @@ TEST_F(LocalHttpServerLimits, ABodyOfUnstatedLengthIsRefused) {
         client.send_text("POST /api/echo/set HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
                          "4\r\n\"ab\"\r\n"));
     EXPECT_EQ(client.status_line(), "HTTP/1.1 411 Length Required");
+}
+
+TEST_F(LocalHttpServerLimits, HeadsAreLimitedInLinesAndBytes) {
+    struct Case {
+        const char* what;
+        std::string head;
+        std::string status;
+    } cases[] = {
+        {"most lines", request_head(LocalHttpServer::kMaxHeaderLines, 12), "HTTP/1.1 200 OK"},
+        {"a line too many", request_head(LocalHttpServer::kMaxHeaderLines + 1, 12),
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"most bytes", head_of_bytes(LocalHttpServer::kMaxHeadBytes), "HTTP/1.1 200 OK"},
+        {"a byte too many", head_of_bytes(LocalHttpServer::kMaxHeadBytes + 1),
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+    };
+    for (const auto& c : cases) {
+        RawClient client;
+        ASSERT_TRUE(client.connected());
+        client.send_text(c.head);
+        EXPECT_EQ(client.status_line(), c.status) << c.what << ", " << c.head.size() << " bytes";
+    }
+}
+
+TEST_F(LocalHttpServerLimits, EndlessHeadersAreRefusedBeforeTheyTakeTheMemory) {
+    // Short header lines that never end in the blank line: stored, each would cost a few times its size.
+    std::string lines;
+    while (lines.size() < 1024 * 1024) lines += "X: 1\r\n";
+    RawClient client;
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send_text("GET /api/echo/get HTTP/1.1\r\n"));
+    ASSERT_TRUE(reset_peak_memory());
+    const long before = peak_memory_kib();
+    client.send_text(lines);
+    EXPECT_EQ(client.status_line(), "HTTP/1.1 431 Request Header Fields Too Large");
+    EXPECT_LT(peak_memory_kib() - before, 4 * 1024);
 }
 
 }  // namespace

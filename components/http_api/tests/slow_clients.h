@@ -1,6 +1,7 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,6 +45,16 @@ class SlowClients {
     }
 
     int connected() const { return connected_; }
+    // How many of the connections the server has closed.
+    int closed_by_server() const {
+        int closed = 0;
+        for (const auto* fds : {&trickling_, &idle_})
+            for (int fd : *fds) {
+                pollfd ended{fd, POLLRDHUP, 0};
+                closed += poll(&ended, 1, 0) > 0 ? 1 : 0;
+            }
+        return closed;
+    }
 
   private:
     std::vector<int> trickling_;

@@ -1,6 +1,7 @@
 #include "led_strip/led_strip_http_h.h"
 
 #include <limits>
+#include <mutex>
 
 #include "led_strip/brightness_level.h"
 #include "tools/kv_store.h"
@@ -9,6 +10,10 @@
 using nlohmann::json;
 
 namespace {
+
+// Held across a set's save and its store writes, so that concurrent sets leave the store and the file
+// with the same request's values.
+std::mutex set_lock;
 
 // The JSON library's conversion, but a number outside the int range is refused rather than wrapped or
 // converted with undefined behaviour.
@@ -55,6 +60,7 @@ std::expected<void, std::string> LedStripHttpH::set(const json& request) {
     using tools::TomlFileParser;
     // Saved first: a setting that a restart would lose is refused and leaves the running one as it was.
     if (!request.at("on").get<bool>()) {
+        std::lock_guard guard(set_lock);
         if (!TomlFileParser::set<bool>("strip.state", false))
             return std::unexpected(std::string("cannot save strip.state"));
         store.set_bool("led_strip_on", false);
@@ -63,6 +69,7 @@ std::expected<void, std::string> LedStripHttpH::set(const json& request) {
     int hor = read_int(request, "hor");
     int ver = read_int(request, "ver");
     int level = read_int(request, "brightness");
+    std::lock_guard guard(set_lock);
     if (!TomlFileParser::set_all(
             {{"strip.hor", hor}, {"strip.ver", ver}, {"strip.value", level}, {"strip.state", true}}))
         return std::unexpected(std::string("cannot save strip.hor, strip.ver, strip.value, strip.state"));

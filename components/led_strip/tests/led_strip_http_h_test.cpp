@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "led_strip/brightness_level.h"
 #include "loopback_api.h"
 #include "test_support/sandbox.h"
 #include "tools/kv_store.h"
@@ -125,6 +129,45 @@ TEST_F(LedStripHttpHTest, ASettingThatCannotBeSavedIsAnErrorAndTheRunningOneStay
         std::filesystem::remove_all(config);
         test_support::write_file(config, "");
     }
+}
+
+TEST_F(LedStripHttpHTest, ConcurrentSetsLeaveTheStoreAndTheFileWithTheSameClientsValues) {
+    constexpr int kClients = 8;
+    constexpr int kRounds = 100;
+    // Each round every client sets its own values at once; a client's numbers tell it apart in the store
+    // (its brightness level maps to an LED brightness of its own).
+    std::barrier round(kClients + 1);
+    std::vector<std::jthread> clients;
+    for (int id = 0; id < kClients; ++id)
+        clients.emplace_back([&, id] {
+            httplib::Client client("127.0.0.1", api.server->port());
+            const int level = 8 + 10 * id;
+            const std::string body = R"({"on": true, "hor": )" + std::to_string(id) + R"(, "ver": )" +
+                                     std::to_string(100 + id) + R"(, "brightness": )" +
+                                     std::to_string(level) + "}";
+            for (int i = 0; i < kRounds; ++i) {
+                round.arrive_and_wait();
+                auto reply = client.Post("/api/ledstrip/set", body, "application/json");
+                EXPECT_TRUE(reply && reply->status == 200 && reply->body == R"({"status":"ok"})");
+                round.arrive_and_wait();
+            }
+        });
+    int differing = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        round.arrive_and_wait();
+        round.arrive_and_wait();
+        tools::TomlFileParser::set_path(config);
+        auto hor = tools::TomlFileParser::get<int>("strip.hor");
+        auto ver = tools::TomlFileParser::get<int>("strip.ver");
+        auto level = tools::TomlFileParser::get<int>("strip.value");
+        auto& store = KVStore::instance();
+        bool same =
+            hor && ver && level && store.get_int("led_strip_hor_num") == *hor &&
+            store.get_int("led_strip_ver_num") == *ver &&
+            store.get_string("led_strip_brightness") == std::to_string(al_level_to_brightness(*level));
+        if (!same) ++differing;
+    }
+    EXPECT_EQ(differing, 0) << "of " << kRounds << " rounds";
 }
 
 TEST_F(LedStripHttpHTest, RefusedRequestsChangeNothing) {

@@ -126,25 +126,34 @@ TEST_F(AmbilightPage, MissingCountsShowOneAndCountFromOne) {
     EXPECT_EQ(saved<int>("strip.ver"), 2);
 }
 
-// The build writes no level: strip.value keeps the one the file has (50 here), whichever level the
-// slider starts at.
-TEST_F(AmbilightPage, StartBrightnessComesFromTheLedBrightnessAndTheFileKeepsItsLevel) {
+// The slider starts at the smallest level of the LED brightness, and strip.value gets that level, unless
+// it holds another level of the same brightness: the user's own, which a start keeps.
+TEST_F(AmbilightPage, StartBrightnessComesFromTheLedBrightnessAndIsSavedAsItsLevel) {
     const struct {
+        std::optional<int> file_level;
         const char* stored;
         int level;
         int brightness;
-    } cases[] = {{"49", 49, 49}, {nullptr, 91, 68}, {"bright", 91, 68},
-                 {"10", 8, 30},  {"90", 92, 68},    {"30", 8, 30}};
-    const std::string file = test_support::read_file(config);
+        int saved_level;
+    } cases[] = {
+        {std::nullopt, "49", 49, 49, 49}, {49, "49", 49, 49, 49},         {50, "49", 49, 49, 50},
+        {100, nullptr, 91, 68, 91},       {50, "bright", 91, 68, 91},     {50, "10", 8, 30, 8},
+        {50, "90", 92, 68, 92},           {std::nullopt, "30", 8, 30, 8}, {92, "68", 91, 68, 92},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "missing") + " with strip.value " +
+                     (c.file_level ? std::to_string(*c.file_level) : "missing"));
+        test_support::write_file(config, c.file_level
+                                             ? "[strip]\nvalue = " + std::to_string(*c.file_level) + "\n"
+                                             : std::string("[strip]\nstate = false\n"));
+        tools::TomlFileParser::set_path(config.string());
         KVStore::instance().reset();
         KVStore::instance().set_bool("need_exit", false);
         if (c.stored) KVStore::instance().set("led_strip_brightness", c.stored);
         build();
         EXPECT_EQ(lv_slider_get_value(slider()), c.level);
         EXPECT_EQ(KVStore::instance().get_int("led_strip_brightness"), c.brightness);
-        EXPECT_EQ(test_support::read_file(config), file);
+        EXPECT_EQ(saved<int>("strip.value"), c.saved_level);
     }
 }
 
@@ -180,26 +189,29 @@ TEST_F(AmbilightPage, BrightnessButtonsAndSliderStayWithinTheLevels) {
     rig.write_png("settings_ambilight_on");
 }
 
-// The configuration already holds the state the store was given from it at start: only the store is
-// written, the file stays as it is.
-TEST_F(AmbilightPage, EveryBuildShowsTheStoredSwitchStateAndLeavesTheFile) {
+// The file is brought in step with the stored state; one that already holds it is not rewritten.
+TEST_F(AmbilightPage, EveryBuildShowsAndWritesTheStoredSwitchState) {
     const struct {
         const char* stored;
         bool on;
-    } cases[] = {{nullptr, false}, {"true", true}, {"false", false}, {"yes", false}};
-    const std::string file = test_support::read_file(config);
+    } cases[] = {{nullptr, false}, {"true", true}, {"true", true}, {"false", false}, {"yes", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "missing");
         KVStore::instance().reset();
         KVStore::instance().set_bool("need_exit", false);
         if (c.stored) KVStore::instance().set("led_strip_on", c.stored);
+        const bool held = saved<bool>("strip.state") == c.on;
         open();
+        const std::string built = test_support::read_file(config);
         const auto& w = widgets("al");
         EXPECT_EQ(has(w[14], LV_STATE_CHECKED), c.on);
         EXPECT_EQ(stored("al_need_redraw"), std::nullopt) << "before the page's timer";
         steps(2);
         EXPECT_EQ(stored("led_strip_on"), c.on ? "true" : "false");
-        EXPECT_EQ(test_support::read_file(config), file);
+        EXPECT_EQ(saved<bool>("strip.state"), c.on);
+        if (held) {
+            EXPECT_EQ(test_support::read_file(config), built) << "the page's timer rewrote the file";
+        }
         EXPECT_EQ(stored("al_need_redraw"), "true");
         EXPECT_EQ(stored("led_strip_need_update"), c.on ? std::optional<std::string>("true") : std::nullopt);
         EXPECT_EQ(hidden(w[3]), c.on);

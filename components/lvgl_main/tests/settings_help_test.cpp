@@ -125,12 +125,5 @@ TEST_F(HelpPage, AShownPageKeepsTheWindowAwake) {
     EXPECT_EQ(std::count(updated->begin(), updated->end(), "help"), 1);
 }
 
-TEST_F(HelpPage, Screenshot) {
-    open();
-    open_help();
-    click_reset();
-    rig.write_png("settings_help_page");
-}
-
 }  // namespace
 }  // namespace settings_test

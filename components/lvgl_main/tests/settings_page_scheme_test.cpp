@@ -208,12 +208,5 @@ TEST_F(SchemePage, TheReleaseOfATouchLongPressOnTheBackButtonLeavesTheInputToThe
     EXPECT_TRUE(hidden(page));
 }
 
-TEST_F(SchemePage, Screenshot) {
-    open_test_page();
-    lv_group_focus_obj(toggle.card);
-    key_click();
-    rig.write_png("settings_scheme_page");
-}
-
 }  // namespace
 }  // namespace settings_test

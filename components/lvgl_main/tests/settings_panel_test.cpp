@@ -102,14 +102,12 @@ TEST_F(PanelPage, FirstFocusComesAfterAHundredMilliseconds) {
     EXPECT_EQ(lv_group_get_focused(page_group("panel")), widgets("panel")[2]) << "123 ms";
 }
 
-// The build writes nothing: backlight.value keeps what the file has (100 here), beyond the slider's
-// range or not.
-TEST_F(PanelPage, StartBrightnessIsLimitedAndSetOnTheBacklightAndTheFileKeepsItsValue) {
+// A value beyond the slider's range is saved as the nearest end: the same backlight.
+TEST_F(PanelPage, StartBrightnessIsLimitedSetOnTheBacklightAndSaved) {
     const struct {
         const char* stored;
         int slider;
     } cases[] = {{"100", 92}, {nullptr, 92}, {"5", 8}, {"50", 50}, {"8", 8}, {"92", 92}, {"x", 92}};
-    const std::string file = test_support::read_file(config);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "missing");
         if (c.stored) {
@@ -120,7 +118,7 @@ TEST_F(PanelPage, StartBrightnessIsLimitedAndSetOnTheBacklightAndTheFileKeepsIts
         open();
         EXPECT_EQ(lv_slider_get_value(slider()), c.slider);
         EXPECT_EQ(brightness_file(), brightness_file_of(c.slider));
-        EXPECT_EQ(test_support::read_file(config), file);
+        EXPECT_EQ(saved<int>("backlight.value"), c.slider);
     }
     EXPECT_EQ(brightness_file_of(92), "100");
     EXPECT_EQ(brightness_file_of(8), "3");
@@ -283,11 +281,10 @@ TEST_F(PanelPage, MissingBacklightLeavesThePageWorking) {
         SCOPED_TRACE(c.what);
         fresh_store({{"backlight_value", "60"}}, c.key);
         ASSERT_THROW(KernelPWMBacklightController::instance(), std::runtime_error);
-        const std::string file = test_support::read_file(config);
         open();
         ASSERT_EQ(widgets("panel").size(), 8U);
         EXPECT_EQ(lv_slider_get_value(slider()), 60);
-        EXPECT_EQ(test_support::read_file(config), file) << "the build writes nothing";
+        EXPECT_EQ(saved<int>("backlight.value"), 60);
         open_page("panel");
         key_click_on(plus());
         key_click_on(plus());

@@ -9,6 +9,7 @@
 
 #include "lvgl_main/app/display_flush.h"
 #include "settings_fixture.h"
+#include "test_support/process_end.h"
 #include "test_support/sandbox.h"
 #include "tools/fixed_path.h"
 
@@ -140,6 +141,23 @@ TEST_F(UserPage, RunsTheScriptWithPythonWhileTheFlushIsPausedAndKillsItOnClick) 
     ASSERT_EQ(again.size(), 3U);
     EXPECT_NE(again[0], args[0]);
     touch(page());
+}
+
+TEST_F(UserPage, LeavingThePageKillsWhatTheScriptForked) {
+    const auto forked = fakes / "forked.pid";
+    fake_python("sleep 30 & echo $! >" + forked.string() + ".tmp && mv " + forked.string() + ".tmp " +
+                forked.string() + "; wait");
+    put_script();
+    open();
+    open_user();
+    steps(3);
+    ASSERT_EQ(python_args().size(), 3U);
+    for (int i = 0; i < 2000 && !fs::exists(forked); ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(fs::exists(forked));
+    const pid_t child = std::stoi(test_support::read_file(forked));
+    touch(page());
+    EXPECT_TRUE(logged("/root/draw.py stopped"));
+    EXPECT_TRUE(test_support::process_ends(child));
 }
 
 TEST_F(UserPage, AScriptThatEndedIsReapedOnceAndNotSignalledLater) {

@@ -224,12 +224,5 @@ TEST_F(SettingsWindow, DestroyedWithAPageOpenItTouchesNothingDeleted) {
     EXPECT_FALSE(window->is_created());
 }
 
-TEST_F(SettingsWindow, ScreenshotOfTheNavList) {
-    open();
-    LvglInputManager::instance().mark_activity();
-    steps(2);
-    rig.write_png("settings_nav_list");
-}
-
 }  // namespace
 }  // namespace settings_test

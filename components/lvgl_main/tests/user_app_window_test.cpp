@@ -16,6 +16,7 @@
 #include "lvgl_main/windows/userapp/user_app_state.h"
 #include "repository_fixture.h"
 #include "test_support/hostile_toml.h"
+#include "test_support/process_end.h"
 #include "tools/kv_store.h"
 #include "userapp/user_app_manager.h"
 #include "window_rig.h"
@@ -246,10 +247,12 @@ TEST_F(UserAppWindow, HubShowsInstalledAppsFirstThenOfferedOnesAndRefusesHostile
   { folder = "a/b", files = ["x"] },
   { folder = "evil", files = ["../../etc/passwd"] },
   { folder = "Abacus", files = ["Abacus/main.py"] },
+  { folder = "thermometer", files = ["thermometer/main.py"] },
 ])");
     open();
     open_hub();
-    EXPECT_EQ(hub_row(), (std::vector<std::string>{"clock", "weathers", "Abacus", "snake"}));
+    // An installed app keeps the key of its list tile; an offered one shows its whole name.
+    EXPECT_EQ(hub_row(), (std::vector<std::string>{"clock", "weathers", "Abacus", "snake", "thermometer"}));
     EXPECT_EQ(shown_icon(hub_tile("clock")), user_app_icons::update());
     EXPECT_EQ(shown_icon(hub_tile("weathers")), user_app_icons::installed());
     EXPECT_EQ(shown_icon(hub_tile("snake")), user_app_icons::install());
@@ -433,15 +436,15 @@ TEST_F(UserAppWindow, DeleteOfALongNamedAppRemovesItsRealFolder) {
     EXPECT_EQ(tile("weathers~2"), nullptr);
     EXPECT_EQ(hub_row(), (std::vector<std::string>{"weathers", "snake"}));
 
-    // A folder that went away meanwhile: the delete fails and says so.
+    // A folder that went away meanwhile: the app is gone, as a delete leaves it.
     click(detail_back());
     click(hub_tile("weathers"));
     fs::remove_all(apps_dir() / "weathers");
     click(remove);
-    EXPECT_EQ(shown_icon(remove), user_app_icons::failed());
-    EXPECT_NE(logger->text().find("remove failed: "), std::string::npos);
-    click(remove);
-    EXPECT_EQ(shown_icon(remove), user_app_icons::remove());
+    EXPECT_EQ(shown_icon(remove), user_app_icons::done());
+    EXPECT_EQ(logger->text().find("remove failed: "), std::string::npos);
+    EXPECT_EQ(row_of(label("App Hub")), (std::vector<std::string>{"App Hub"}));
+    EXPECT_EQ(hub_row(), (std::vector<std::string>{"snake"}));
 }
 
 // --- Running an app ---
@@ -505,6 +508,21 @@ TEST_F(UserAppRun, ShowsTheAppForFourTicksThenRunsPythonOnItsMainPy) {
     EXPECT_TRUE(visible(label("User APP")));
     EXPECT_FALSE(visible(run_view()));
     EXPECT_FALSE(visible(label("Clock 1.2")));
+}
+
+// What the app started itself goes with it: nothing it forked draws on over the list.
+TEST_F(UserAppRun, LeavingTheAppKillsWhatItForked) {
+    make_app("clock");
+    const fs::path forked = test_support::root() / "forked.pid";
+    fake_python("sleep 30 & echo $! > " + forked.string() + ".tmp && mv " + forked.string() + ".tmp " +
+                forked.string() + "; wait");
+    open();
+    click(tile("clock"));
+    ASSERT_TRUE(tick_until([&] { return fs::exists(forked); }));
+    const pid_t child = std::stoi(test_support::read_file(forked));
+    click(run_view());
+    EXPECT_TRUE(UserAppState::is_in_state<UserAppStateWaiting>());
+    EXPECT_TRUE(test_support::process_ends(child));
 }
 
 TEST_F(UserAppRun, AnAppThatEndsGivesDisplayAndInputBackAndShowsTheEndText) {

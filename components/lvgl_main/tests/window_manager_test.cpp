@@ -234,20 +234,33 @@ TEST(SnapshotBmp, ReadsRowsAtTheBufferStride) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-// /dev/shm is everyone's, and a snapshot's name is easy to guess.
-TEST(SnapshotBmp, NeverWritesThroughALinkOrOverAFileThatIsThere) {
-    std::vector<std::uint8_t> pixels(4, 0);
-    const lv_draw_buf_t buffer = argb_buffer(pixels, 1, 1, 4);
+// A second snapshot in the same second has the same name. /dev/shm is everyone's, and the name is easy to
+// guess: a link planted there is replaced, never followed.
+TEST(SnapshotBmp, ReplacesWhatLiesAtTheNameWithoutFollowingALink) {
+    std::vector<std::uint8_t> first(4, 0x11);
+    std::vector<std::uint8_t> second(4, 0x22);
     auto dir = test_support::in_root("/dev/shm/corvane/ui/snapshots");
     std::filesystem::create_directories(dir);
     auto victim = test_support::in_root("/etc/victim");
     test_support::write_file(victim, "keep");
     std::filesystem::create_symlink(victim, dir / "linked.bmp");
-    test_support::write_file(dir / "taken.bmp", "someone's");
-    EXPECT_FALSE(write_snapshot_bmp(buffer, (dir / "linked.bmp").string()));
-    EXPECT_FALSE(write_snapshot_bmp(buffer, (dir / "taken.bmp").string()));
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t>* before;
+    };
+    for (const Case& c : {Case{"same_second.bmp", &first}, Case{"linked.bmp", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / c.name;
+        if (c.before != nullptr) {
+            ASSERT_TRUE(write_snapshot_bmp(argb_buffer(*c.before, 1, 1, 4), path.string()));
+        }
+        ASSERT_TRUE(write_snapshot_bmp(argb_buffer(second, 1, 1, 4), path.string()));
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        const auto bmp = test_support::read_file(path);
+        ASSERT_EQ(bmp.size(), 54u + 4);
+        EXPECT_EQ(bmp.substr(54), std::string(4, '\x22'));
+    }
     EXPECT_EQ(test_support::read_file(victim), "keep");
-    EXPECT_EQ(test_support::read_file(dir / "taken.bmp"), "someone's");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ std::expected<pid_t, std::string> ChildProcess::start(const std::vector<std::str
     pointers.push_back(nullptr);
 
     NormalSpawnAttributes attr;
+    attr.own_process_group();
     StdioOnlyFileActions actions;
     pid_t child = 0;
     int spawned = posix_spawnp(&child, pointers[0], actions.get(), attr.get(), pointers.data(), environ);
@@ -50,6 +51,8 @@ bool ChildProcess::running() {
 
 std::expected<void, std::string> ChildProcess::stop() {
     if (!holds()) return {};
+    // The group takes what the child started; the child itself too, should it have left the group.
+    kill(-pid_, SIGKILL);
     kill(pid_, SIGKILL);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <shared_mutex>
+#include <source_location>
 #include <sstream>
 #include <vector>
 
@@ -85,6 +86,46 @@ auto toml_value(const T& value) {
     }
 }
 
+// Sets every key in one rewrite of the file; its lines carry the prefix of the caller, set or set_all.
+bool set_values(const std::vector<std::pair<std::string, TomlFileParser::Value>>& values,
+                const std::source_location& caller) {
+    auto prefix = [&caller] { return location_prefix(false, true, &caller); };
+    auto& parser = state();
+    std::unique_lock guard(parser.lock);
+    try {
+        const auto* root = std::any_cast<toml::table>(&parser.cache);
+        if (root == nullptr) {
+            spdlog::error("{} cache expiration", prefix());
+            return false;
+        }
+        toml::table copy = *root;
+        for (const auto& [key, value] : values) {
+            auto parts = key_parts(key);
+            if (parts.empty()) return false;
+            toml::table* table = &copy;
+            for (size_t i = 0; i + 1 < parts.size(); ++i) {
+                auto* member = table->get(parts[i]);
+                if (member == nullptr) member = &table->insert(parts[i], toml::table{}).first->second;
+                table = member->as_table();
+                if (table == nullptr) return false;
+            }
+            std::visit([&](const auto& given) { table->insert_or_assign(parts.back(), toml_value(given)); },
+                       value);
+        }
+
+        auto serialised = toml_text(copy);
+        if (safe_write_atomic(parser.path.c_str(), serialised.data(), serialised.size()) != 0) {
+            spdlog::error("{} write {} failed", prefix(), parser.path);
+            return false;
+        }
+        parser.cache = std::move(copy);
+        return true;
+    } catch (const std::exception& e) {
+        spdlog::error("{} exception: {}", prefix(), e.what());
+        return false;
+    }
+}
+
 }  // namespace
 
 void TomlFileParser::set_path(std::string_view path) {
@@ -97,8 +138,8 @@ void TomlFileParser::set_path(std::string_view path) {
         spdlog::debug("{} load cache from {} finish", function_prefix(), parser.path);
     } else {
         parser.cache.reset();
-        spdlog::error("{} load cache from {} failed: {}", function_prefix(), parser.path,
-                      loaded.error().description);
+        spdlog::error("{} load cache from {} failed", function_prefix(), parser.path);
+        spdlog::error("{} {}", function_prefix(), loaded.error().description);
     }
 }
 
@@ -130,44 +171,11 @@ std::optional<T> TomlFileParser::get(const std::string& key) {
 
 template <class T>
 bool TomlFileParser::set(const std::string& key, const T& value) {
-    return set_all({{key, value}});
+    return set_values({{key, value}}, std::source_location::current());
 }
 
 bool TomlFileParser::set_all(const std::vector<std::pair<std::string, Value>>& values) {
-    auto& parser = state();
-    std::unique_lock guard(parser.lock);
-    try {
-        const auto* root = std::any_cast<toml::table>(&parser.cache);
-        if (root == nullptr) {
-            spdlog::error("{} cache expiration", function_prefix());
-            return false;
-        }
-        toml::table copy = *root;
-        for (const auto& [key, value] : values) {
-            auto parts = key_parts(key);
-            if (parts.empty()) return false;
-            toml::table* table = &copy;
-            for (size_t i = 0; i + 1 < parts.size(); ++i) {
-                auto* member = table->get(parts[i]);
-                if (member == nullptr) member = &table->insert(parts[i], toml::table{}).first->second;
-                table = member->as_table();
-                if (table == nullptr) return false;
-            }
-            std::visit([&](const auto& given) { table->insert_or_assign(parts.back(), toml_value(given)); },
-                       value);
-        }
-
-        auto serialised = toml_text(copy);
-        if (safe_write_atomic(parser.path.c_str(), serialised.data(), serialised.size()) != 0) {
-            spdlog::error("{} write {} failed", function_prefix(), parser.path);
-            return false;
-        }
-        parser.cache = std::move(copy);
-        return true;
-    } catch (const std::exception& e) {
-        spdlog::error("{} exception: {}", function_prefix(), e.what());
-        return false;
-    }
+    return set_values(values, std::source_location::current());
 }
 
 template std::optional<std::string> TomlFileParser::get<std::string>(const std::string&);

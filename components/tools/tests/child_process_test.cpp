@@ -12,6 +12,9 @@
 #include <iterator>
 #include <thread>
 
+#include "test_support/process_end.h"
+#include "test_support/sandbox.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,6 +76,24 @@ TEST(ChildProcess, StopKillsAndReapsARunningChild) {
     EXPECT_FALSE(child.holds());
     EXPECT_EQ(child.last_status(), -SIGKILL);
     EXPECT_TRUE(gone(*pid));
+}
+
+// The child leads a process group of its own, and a stop kills the group: nothing the child started
+// goes on running.
+TEST(ChildProcess, StopKillsWhatTheChildStartedWithIt) {
+    const auto pid_file = test_support::root() / "grandchild.pid";
+    ChildProcess child;
+    auto pid = child.start({"/bin/sh", "-c", "sleep 30 & echo $! >\"$1\".part && mv \"$1\".part \"$1\"; wait",
+                            "sh", pid_file.string()});
+    ASSERT_TRUE(pid.has_value()) << pid.error();
+    EXPECT_EQ(getpgid(*pid), *pid);
+    for (int i = 0; i < 2000 && !fs::exists(pid_file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fs::exists(pid_file));
+
+    ASSERT_TRUE(child.stop().has_value());
+    EXPECT_TRUE(gone(*pid));
+    EXPECT_TRUE(test_support::process_ends(std::stoi(test_support::read_file(pid_file))));
 }
 
 TEST(ChildProcess, RefusesWhatCannotStart) {

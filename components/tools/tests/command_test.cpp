@@ -4,8 +4,8 @@
 #include <signal.h>
 
 #include <chrono>
-#include <thread>
 
+#include "test_support/process_end.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -85,14 +85,7 @@ TEST(RunProgramWithin, KillsAStuckProgramWithWhatItStartedAtTheLimit) {
     EXPECT_GE(took, std::chrono::milliseconds(300));
     EXPECT_LT(took, std::chrono::seconds(5));
     // The script's own child went with it (a zombie of the sandbox's init at most).
-    pid_t sleeper = std::stoi(test_support::read_file(pid_file));
-    std::string state;
-    for (int i = 0; i < 100; ++i) {
-        state = test_support::read_file("/proc/" + std::to_string(sleeper) + "/stat");
-        if (state.empty() || state.find(") Z") != std::string::npos) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(state.empty() || state.find(") Z") != std::string::npos) << state;
+    EXPECT_TRUE(test_support::process_ends(std::stoi(test_support::read_file(pid_file))));
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "tools/toml_file_parser.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include <toml++/toml.h>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <variant>
 
 #include "test_support/hostile_toml.h"
+#include "test_support/log_lines.h"
 #include "test_support/sandbox.h"
 #include "tools/default_config.h"
 
@@ -201,6 +204,7 @@ TEST_F(TomlFileParserTest, FailedWriteAnswersFalseAndKeepsTheCache) {
     EXPECT_EQ(TomlFileParser::get<int>("strip.hor"), 5);
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
     EXPECT_TRUE(fs::is_directory(file));
+    fs::remove_all(file);
 }
 
 TEST_F(TomlFileParserTest, SetAllSavesEveryKeyOrNone) {
@@ -231,6 +235,81 @@ TEST_F(TomlFileParserTest, InvalidOrMissingFileFallsBackEverywhere) {
     TomlFileParser::set_path((test_support::root() / "absent.toml").string());
     EXPECT_EQ(TomlFileParser::get<std::string>("log.level"), std::nullopt);
     EXPECT_FALSE(fs::exists(test_support::root() / "absent.toml"));
+}
+
+// spdlog's default logger writes to the sink while this lives.
+class DefaultLoggerTo {
+  public:
+    explicit DefaultLoggerTo(std::shared_ptr<spdlog::sinks::sink> sink)
+        : previous_(spdlog::default_logger()) {
+        auto logger = std::make_shared<spdlog::logger>("capture", std::move(sink));
+        logger->set_level(spdlog::level::trace);
+        spdlog::set_default_logger(logger);
+    }
+    DefaultLoggerTo(const DefaultLoggerTo&) = delete;
+    DefaultLoggerTo& operator=(const DefaultLoggerTo&) = delete;
+    ~DefaultLoggerTo() { spdlog::set_default_logger(previous_); }
+
+  private:
+    std::shared_ptr<spdlog::logger> previous_;
+};
+
+TEST_F(TomlFileParserTest, EachOperationLogsItsOwnTextsUnderItsOwnName) {
+    const std::string absent = (test_support::root() / "absent.toml").string();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string function;  // in the prefix, which names the operation called
+        std::string text;      // the whole line after the prefix
+    };
+    const Case cases[] = {
+        {"a file that is not there", [&] { TomlFileParser::set_path(absent); }, "TomlFileParser::set_path(",
+         "load cache from " + absent + " failed"},
+        {"a file that loads", [&] { load("a = 1\n"); }, "TomlFileParser::set_path(",
+         "load cache from " + file.string() + " finish"},
+        {"set without a cache",
+         [&] {
+             TomlFileParser::set_path(absent);
+             TomlFileParser::set<int>("a", 1);
+         },
+         "TomlFileParser::set(", "cache expiration"},
+        {"set_all without a cache",
+         [&] {
+             TomlFileParser::set_path(absent);
+             TomlFileParser::set_all({{"a", 1}});
+         },
+         "TomlFileParser::set_all(", "cache expiration"},
+        {"get without a cache",
+         [&] {
+             TomlFileParser::set_path(absent);
+             TomlFileParser::get<int>("a");
+         },
+         "TomlFileParser::get(", "cache expiration"},
+        {"set whose file cannot be written",
+         [&] {
+             load("a = 1\n");
+             fs::remove(file);
+             fs::create_directories(file / "in-the-way");
+             TomlFileParser::set<bool>("a", true);
+             fs::remove_all(file);
+         },
+         "TomlFileParser::set(", "write " + file.string() + " failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sink = std::make_shared<test_support::LogLines>();
+        {
+            DefaultLoggerTo capture(sink);
+            c.act();
+        }
+        const auto lines = sink->lines();
+        const std::string ending = "] " + c.text;
+        const bool found = std::ranges::any_of(lines, [&](const std::string& line) {
+            return line.starts_with('[') && line.ends_with(ending) &&
+                   line.substr(0, line.size() - ending.size()).find(c.function) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << testing::PrintToString(lines);
+    }
 }
 
 }  // namespace

@@ -22,13 +22,14 @@ class OledPagesTest : public ::testing::Test {
         io.present = std::set<std::pair<std::string, int>>{{in_root("/dev/i2c-7").string(), 0x3c}};
         std::filesystem::create_directories(in_root("/tmp"));
         wifi_app = std::make_shared<UIU8G2AppWifi>(backend);
-        app =
-            std::make_unique<UIU8G2App>(UIU8G2App::Seams{&io, [this] { return clock.now; },
-                                                         [this](std::chrono::milliseconds pause) {
-                                                             clock.advance(pause);
-                                                             on_pause();
-                                                         },
-                                                         [] { return std::expected<void, std::string>{}; }});
+        app = std::make_unique<UIU8G2App>(UIU8G2App::Seams{&io,
+                                                           [this] { return clock.now; },
+                                                           [this](std::chrono::milliseconds pause) {
+                                                               clock.advance(pause);
+                                                               on_pause();
+                                                           },
+                                                           [] { return std::expected<void, std::string>{}; },
+                                                           {}});
         ASSERT_TRUE(app->probe());
         ASSERT_TRUE(app->init(UIU8G2App::InitReso{0x3c, 7, wifi_app}));
     }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -75,7 +78,8 @@ class OledAppTest : public ::testing::Test {
                 [this]() -> std::expected<void, std::string> {
                     ++resets;
                     return {};
-                }};
+                },
+                save_settings};
     }
 
     void start(std::shared_ptr<UIU8G2AppWifi> sub_app = nullptr) {
@@ -114,6 +118,7 @@ class OledAppTest : public ::testing::Test {
     RecordingI2CDeviceIo io{journal};
     oled_test::FakeClock clock;
     std::function<void()> on_pause;
+    std::function<bool(const UIU8G2App::Settings&)> save_settings;  // the configuration file's when empty
     std::atomic<int> resets{0};
     std::vector<Picture> pictures;
     oled_test::FakeWifiBackend backend;
@@ -425,6 +430,69 @@ TEST_F(OledAppTest, SettingsThatCannotBeWrittenLeaveTheFileAndTheDocumentAgreein
     EXPECT_EQ(tools::TomlFileParser::get<int>("oled.sleep"), 0);
     EXPECT_EQ(tools::TomlFileParser::get<bool>("oled.dir"), false);
     std::filesystem::remove_all(file);
+}
+
+TEST_F(OledAppTest, TheDisplayRunsOnWhileASetSavesItsSettings) {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool saving = false;
+    bool saved = false;
+    save_settings = [&](const UIU8G2App::Settings& settings) {
+        std::unique_lock guard(lock);
+        saving = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return saved; });
+        return tools::TomlFileParser::set_all(settings);
+    };
+    start();
+    auto setting = std::async(std::launch::async, [&] { return app->set({{"sleep_s", 30}}); });
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, 20s, [&] { return saving; }));
+    }
+    auto frame = std::async(std::launch::async, [&] {
+        run_frames({Frame(0)});
+        return app->get();
+    });
+    const bool ran = frame.wait_for(20s) == std::future_status::ready;
+    {
+        std::lock_guard guard(lock);
+        saved = true;
+        changed.notify_all();
+    }
+    ASSERT_TRUE(ran) << "a frame waited for the settings file";
+    EXPECT_EQ(frame.get()["sleep_s"], 0);  // not saved yet
+    EXPECT_TRUE(setting.get().has_value());
+    EXPECT_EQ(app->get()["sleep_s"], 30);
+    EXPECT_EQ(tools::TomlFileParser::get<int>("oled.sleep"), 30);
+}
+
+TEST_F(OledAppTest, SetsAtTheSameTimeLeaveTheFileAsTheDocument) {
+    // A save that lingers after its write, as a sync on flash does, so that other sets come meanwhile.
+    save_settings = [](const UIU8G2App::Settings& settings) {
+        const bool written = tools::TomlFileParser::set_all(settings);
+        std::this_thread::sleep_for(1ms);
+        return written;
+    };
+    start();
+    const auto file = in_root("/etc/kvm/lumeno.toml").string();
+    constexpr int rounds = 10;
+    constexpr int setters = 4;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < setters; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_TRUE(app->set({{"sleep_s", round * 100 + t * 10 + i}, {"dir", (t + i) % 2 == 0}})
+                                    .has_value());
+            });
+        for (auto& thread : threads) thread.join();
+        const json document = app->get();
+        tools::TomlFileParser::set_path(file);  // what a restart would read
+        EXPECT_EQ(tools::TomlFileParser::get<int>("oled.sleep"), document["sleep_s"].get<int>());
+        EXPECT_EQ(tools::TomlFileParser::get<bool>("oled.dir"), document["dir"].get<bool>());
+    }
 }
 
 TEST_F(OledAppTest, SlowFramesLeaveTheMarkersAndStopTheProgram) {

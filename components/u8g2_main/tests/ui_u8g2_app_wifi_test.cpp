@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <qrencode.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <thread>
 
 #include "oled_qr_code.h"
@@ -168,6 +172,24 @@ TEST_F(OledWifiTest, ThePasswordFileIsNeverWrittenThroughALink) {
     EXPECT_EQ(test_support::read_file(victim), "keep");
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(in_root("/tmp/ap.pass"))));
     EXPECT_EQ(test_support::read_file(in_root("/tmp/ap.pass")), "11223341\n");
+}
+
+TEST_F(OledWifiTest, APasswordFileThatCannotBeWrittenWholeIsNotLeft) {
+    // A child whose files may not grow past four bytes, as on a full /tmp: the write stops short.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4, 4};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        set_mode("ap");
+        (void)wifi.run();
+        ::_exit(wifi.current_mode() == Mode::START_AP ? 0 : 1);
+    }
+    int ended = 0;
+    ASSERT_EQ(::waitpid(child, &ended, 0), child);
+    EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(in_root("/tmp/ap.pass"))));
 }
 
 TEST_F(OledWifiTest, ListenAppliesPostedCredentialsOnce) {

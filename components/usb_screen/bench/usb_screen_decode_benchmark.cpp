@@ -1,9 +1,10 @@
 // Decoding a host's 1920 x 1080 frame (desktop-like, within the gadget's 110080-byte frame) into
-// the preview: scaled in libjpeg and resampled, against the same frame decoded at full size. Run inside the
-// test sandbox.
+// the preview: scaled in libjpeg and resampled, against the same frame decoded at full size; and refusing a
+// frame of the largest picture with thousands of empty scans. Run inside the test sandbox.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string_view>
 
 // jpeglib.h needs FILE declared first.
 #include <jpeglib.h>
@@ -58,6 +59,24 @@ void BM_FullSizeDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullSizeDecode)->Unit(benchmark::kMillisecond);
+
+void BM_ScanBombRefused(benchmark::State& state) {
+    JpegDecoder decoder;
+    auto jpeg = make_scan_bomb(5120, 2752, 3500);
+    // The source reads no more than one frame's size.
+    if (jpeg.size() > usb_screen_frame_size) jpeg.resize(usb_screen_frame_size);
+    for (auto _ : state) {
+        try {
+            decoder.decode(jpeg.data(), jpeg.size());
+            state.SkipWithError("the frame was decoded");
+        } catch (const JpegDecodeException& error) {
+            if (!std::string_view(error.what()).ends_with("scans is refused"))
+                state.SkipWithError(error.what());
+        }
+    }
+    state.counters["jpeg_bytes"] = static_cast<double>(jpeg.size());
+}
+BENCHMARK(BM_ScanBombRefused)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -88,6 +88,69 @@ TEST(JpegDecoder, RefusesBadFramesAndDecodesTheNextGoodOne) {
     }
 }
 
+TEST(JpegDecoder, KeepsAFrameWhoseWarningsLoseNoPictureData) {
+    const auto blue = make_flat_jpeg(320, 172, 0, 0, 255);
+    JpegDecoder decoder;
+    for (const auto& frame : {with_jfif_revision_2(blue), with_stray_bytes(blue)}) {
+        auto picture = decoder.decode(frame.data(), frame.size());
+        ASSERT_EQ(picture.width, 320u);
+        EXPECT_NEAR(picture.rgb[2], 255, 2);
+    }
+}
+
+// The refusal names what libjpeg found when it found it.
+TEST(JpegDecoder, RefusesAFrameWhosePictureDataIsLostWithTheWarningsText) {
+    const auto good = make_flat_jpeg(320, 172, 0, 0, 255);
+    std::vector<std::uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    auto cut_to_end_marker = truncated;
+    cut_to_end_marker.push_back(0xFF);
+    cut_to_end_marker.push_back(0xD9);
+    const struct {
+        std::vector<std::uint8_t> frame;
+        std::string message;
+    } cases[] = {
+        {truncated, "Premature end of JPEG file"},
+        {cut_to_end_marker, "Corrupt JPEG data: premature end of data segment"},
+    };
+    JpegDecoder decoder;
+    for (const auto& c : cases) {
+        try {
+            decoder.decode(c.frame.data(), c.frame.size());
+            ADD_FAILURE() << c.message << ": decoded";
+        } catch (const JpegDecodeException& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+TEST(JpegDecoder, RefusesAFrameWhenAScanPastTheBoundStarts) {
+    JpegDecoder decoder;
+    auto at_bound = make_scan_bomb(320, 172, JpegDecoder::max_scans);
+    EXPECT_EQ(decoder.decode(at_bound.data(), at_bound.size()).width, 320u);
+
+    const std::string refusal =
+        "JPEG of more than " + std::to_string(JpegDecoder::max_scans) + " scans is refused";
+    auto past_bound = make_scan_bomb(320, 172, JpegDecoder::max_scans + 1);
+    // Cut off within its last scans: a decoder that read them would find the frame truncated instead.
+    auto bomb = make_scan_bomb(320, 172, 3500);
+    bomb.erase(bomb.end() - 7, bomb.end());
+    for (const auto& frame : {past_bound, bomb}) {
+        try {
+            decoder.decode(frame.data(), frame.size());
+            ADD_FAILURE() << frame.size() << " bytes decoded";
+        } catch (const JpegDecodeException& error) {
+            EXPECT_EQ(std::string(error.what()), refusal);
+        }
+    }
+    auto progressive = make_jpeg(
+        320, 172, 3,
+        [](unsigned, unsigned) {
+            return std::vector<std::uint8_t>{0, 0, 255};
+        },
+        true);
+    EXPECT_EQ(decoder.decode(progressive.data(), progressive.size()).width, 320u);
+}
+
 TEST(PreviewFrame, WritesRgb565LittleEndianAndRepeatsPixelsOfASmallPicture) {
     JpegDecoder::Picture picture{4, 1, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}};
     std::vector<std::uint8_t> frame(usb_screen_frame_size + 2, 0xAA);

@@ -76,7 +76,8 @@ TEST(GoldenWindows, EveryWindowAndSettingsPageIsItsCommittedPicture) {
     EXPECT_EQ(names, (std::vector<std::string>{
                          "overview", "live_preview", "host_info", "host_info_chart", "user_apps", "app_hub",
                          "settings", "settings_wifi", "settings_eth", "settings_usb", "settings_hdmi",
-                         "settings_ambilight", "settings_panel", "settings_help", "window_list"}));
+                         "settings_ambilight", "settings_panel", "settings_help", "settings_nav_selected",
+                         "settings_ambilight_on", "settings_help_countdown", "window_list"}));
     const bool update = std::getenv("VORMAND_UPDATE_GOLDEN") != nullptr;
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.name);

@@ -11,6 +11,7 @@ class LedStripHttpH : public IHttpHandler {
     nlohmann::json get() override;
     // With "on" true, a missing "hor", "ver" or "brightness", or one that is not a number (a boolean
     // counts as 0 or 1) within the int range, throws the JSON library's error before anything is written.
+    // Sets are applied one at a time, so the store and the file always hold the same request's values.
     std::expected<void, std::string> set(const nlohmann::json& request) override;
     std::string name() override;
 };

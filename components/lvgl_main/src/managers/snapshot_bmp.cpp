@@ -1,5 +1,7 @@
 #include "lvgl_main/managers/snapshot_bmp.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 
 #include "tools/safe_write.h"
@@ -45,5 +47,8 @@ bool write_snapshot_bmp(const lv_draw_buf_t& buffer, const std::string& path) {
     for (std::uint32_t y = 0; y < height; ++y) {
         out.append(reinterpret_cast<const char*>(buffer.data + std::size_t{y} * stride), row);
     }
+    // Whatever lies at the name (an earlier snapshot of the same second, a planted link) is removed, never
+    // opened: the new file is created afresh.
+    ::unlink(path.c_str());
     return tools::write_new_file(path, out);
 }

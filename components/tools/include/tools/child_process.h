@@ -18,8 +18,8 @@ class ChildProcess {
     ~ChildProcess();
 
     // Starts argv[0], found through PATH, with every element as one argument, this process's
-    // environment and working directory, normal scheduling and the default SIGPIPE action. Refused when
-    // argv is empty or a child is already held.
+    // environment and working directory, normal scheduling and the default SIGPIPE action, as the leader
+    // of a process group of its own. Refused when argv is empty or a child is already held.
     std::expected<pid_t, std::string> start(const std::vector<std::string>& argv);
     // A child was started and not yet reaped.
     bool holds() const { return pid_ > 0; }
@@ -30,8 +30,9 @@ class ChildProcess {
     bool running();
     // The exit status of the child reaped last (its exit code, or minus the signal that ended it).
     std::optional<int> last_status() const { return last_status_; }
-    // SIGKILL and a wait for the child. A failed wait keeps the pid, so the next stop tries again; a
-    // child that is not ours any more empties the holder. Nothing happens when no child is held.
+    // SIGKILL to the child's process group, so that what it started goes with it, and a wait for the
+    // child. A failed wait keeps the pid, so the next stop tries again; a child that is not ours any more
+    // empties the holder. Nothing happens when no child is held.
     std::expected<void, std::string> stop();
 
   private:

@@ -7,11 +7,13 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "http_api/ihttp_handler.h"
@@ -19,6 +21,7 @@
 #include "monitor/isys_basic_status_obs.h"
 #include "tools/clock.h"
 #include "tools/logger.h"
+#include "tools/toml_file_parser.h"
 #include "u8g2_main/ii2c_device_io.h"
 #include "u8g2_main/ui_u8g2_app_wifi.h"
 #include "ui_app/guarded_state.h"
@@ -34,7 +37,7 @@
 // start-up skips the OLED app.
 //
 // Status and key reports arrive on the supervisor thread, get and set on HTTP threads; each piece of state
-// has its own lock and no two are held at once.
+// has its own lock and no two are held at once, but for a set's merge inside its save lock.
 class UIU8G2App : public IUIApp,
                   public ILogger,
                   public ISysBasicStatusObs,
@@ -67,12 +70,16 @@ class UIU8G2App : public IUIApp,
         bool operator==(const I2CDevice&) const = default;
     };
 
+    // Configuration keys with their values, saved in one write.
+    using Settings = std::vector<std::pair<std::string, tools::TomlFileParser::Value>>;
+
     // What the app reaches outside itself; tests replace them. The clock times frames and idle periods.
     struct Seams {
         II2CDeviceIo* io = nullptr;  // the system's bus devices when null
         tools::MonotonicClock clock = tools::steady_clock();
         std::function<void(std::chrono::milliseconds)> pause;             // sleeps when empty
         std::function<std::expected<void, std::string>()> factory_reset;  // reset_to_default when empty
+        std::function<bool(const Settings&)> save_settings;  // TomlFileParser::set_all when empty
     };
 
     // The candidates, in the order they are tried.
@@ -103,7 +110,8 @@ class UIU8G2App : public IUIApp,
     // hdmi).
     nlohmann::json get() override;
     // Merges by the existing-keys rule; an integer "sleep_s" is saved as oled.sleep and a boolean "dir" as
-    // oled.dir. A "sleep_s" beyond the 32-bit range counts as its nearest end.
+    // oled.dir. A "sleep_s" beyond the 32-bit range counts as its nearest end. Sets take effect one at a
+    // time, in the order they come; the display's loop never waits for the file to be written.
     std::expected<void, std::string> set(const nlohmann::json& request) override;
     std::string name() override;
 
@@ -148,6 +156,8 @@ class UIU8G2App : public IUIApp,
     GuardedBasicStatus status;
     std::shared_mutex state_lock;
     nlohmann::json state;
+    // Held by a set from its save to its merge, so that the file and the document change in one order.
+    std::mutex save_lock;
     std::shared_mutex key_lock;
     KeyState key_state = 0;
     int64_t ip_cycle_start = 0;

@@ -100,6 +100,10 @@ UIU8G2App::UIU8G2App(Seams seams)
     if (!seams_.pause)
         seams_.pause = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
     if (!seams_.factory_reset) seams_.factory_reset = [] { return reset_to_default(); };
+    if (!seams_.save_settings)
+        seams_.save_settings = [](const Settings& settings) {
+            return tools::TomlFileParser::set_all(settings);
+        };
 }
 
 UIU8G2App::~UIU8G2App() {
@@ -451,15 +455,19 @@ std::expected<void, std::string> UIU8G2App::set(const nlohmann::json& request) {
         dir != change.end() && dir->is_boolean() ? std::optional<bool>(dir->get<bool>()) : std::nullopt;
     // The document changes only once the settings are saved, so that it never shows what a restart loses.
     // Both in one write, so that a failure leaves neither saved while the document shows neither.
-    std::vector<std::pair<std::string, tools::TomlFileParser::Value>> saved;
+    Settings saved;
     if (saved_sleep) saved.emplace_back("oled.sleep", *saved_sleep);
     if (saved_dir) saved.emplace_back("oled.dir", *saved_dir);
-    std::unique_lock guard(state_lock);
-    if (!saved.empty() && !tools::TomlFileParser::set_all(saved)) {
+    // The write to flash takes long enough to miss a key press: the display's loop, which reads the
+    // document every frame, waits only for the merge. One set at a time from the save to the merge, so that
+    // the file ends as the document does.
+    std::lock_guard saving(save_lock);
+    if (!saved.empty() && !seams_.save_settings(saved)) {
         std::string keys;
         for (const auto& entry : saved) keys += (keys.empty() ? "" : ", ") + entry.first;
         return std::unexpected("cannot save " + keys);
     }
+    std::unique_lock guard(state_lock);
     merge_existing(state, change);
     return {};
 }

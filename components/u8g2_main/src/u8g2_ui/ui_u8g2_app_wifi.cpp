@@ -1,6 +1,5 @@
 #include "u8g2_main/ui_u8g2_app_wifi.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
 #include "tools/location_prefix.h"
+#include "tools/safe_write.h"
 #include "ui_app/merge_existing.h"
 
 namespace {
@@ -20,17 +20,6 @@ namespace {
 constexpr const char* ap_pass_file = "/tmp/ap.pass";
 constexpr const char* wifi_config_file = "/tmp/wifi_config";
 constexpr int set_up_done = 342286;
-
-// Writes a new file in /tmp, which everyone may write: a link planted there is not followed and an
-// existing file is kept.
-bool write_new_file(const char* fixed, std::string_view content, mode_t mode) {
-    const auto path = tools::fixed_path(fixed);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    ::close(fd);
-    return written;
-}
 
 void remove_file(const char* fixed) {
     ::unlink(tools::fixed_path(fixed).c_str());
@@ -138,7 +127,7 @@ void UIU8G2AppWifi::enter_set_up() {
     oled::log_of(logger).debug("{} access point {}", function_prefix(), ssid);
     // Other programs read the password from here; only its owner may.
     remove_file(ap_pass_file);
-    if (!write_new_file(ap_pass_file, password + "\n", 0600))
+    if (!tools::write_new_file(tools::fixed_path(ap_pass_file), password + "\n", 0600))
         oled::log_of(logger).error("{} cannot write {}: {}", function_prefix(), ap_pass_file,
                                    std::strerror(errno));
 }
@@ -212,7 +201,7 @@ void UIU8G2AppWifi::poll_ap_task() {
         oled::log_of(logger).error("{} Start AP failed", function_prefix());
         change_mode(INIT);
     } else {
-        (void)write_new_file(wifi_config_file, " ", 0644);
+        (void)tools::write_new_file(tools::fixed_path(wifi_config_file), " ", 0644);
         change_mode(DRAW_PAGE1);
     }
 }

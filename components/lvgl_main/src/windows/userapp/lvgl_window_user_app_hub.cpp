@@ -17,7 +17,6 @@
 #include "lvgl_main/windows/userapp/user_app_icons.h"
 #include "show_object.h"
 #include "tools/fixed_path.h"
-#include "tools/strings.h"
 #include "tools/worker_pool.h"
 #include "user_app_files.h"
 #include "userapp/app_names.h"
@@ -267,11 +266,11 @@ void LvglWindowUserAPP::open_detail(const std::string& folder) {
 }
 
 std::string LvglWindowUserAPP::hub_label(const std::string& folder) const {
-    // An installed app carries the key of its tile in the list.
+    // An installed app carries the key of its tile in the list; an offered one its catalogue name whole.
     for (const auto& [key, app] : local_apps) {
         if (app.folder == folder) return key;
     }
-    return std::string(utf8_prefix(folder, key_length));
+    return folder;
 }
 
 const LvglWindowUserAPP::LocalAppEntry* LvglWindowUserAPP::installed_as(const std::string& folder) const {
@@ -367,9 +366,9 @@ void LvglWindowUserAPP::start_download(const std::string& folder, bool update) {
 }
 
 void LvglWindowUserAPP::delete_app(const std::string& folder) {
+    // An app whose folder is gone already is as the removal leaves it.
     const LocalAppEntry* installed = installed_as(folder);
-    const std::error_code error = installed ? remove_app_dir(installed->path)
-                                            : std::make_error_code(std::errc::no_such_file_or_directory);
+    const std::error_code error = installed ? remove_app_dir(installed->path) : std::error_code{};
     if (error) {
         logger->get_logger()->warn("remove failed: {}", error.message());
         set_look(delete_btn, Look::failed);

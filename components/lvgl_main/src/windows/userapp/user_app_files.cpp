@@ -19,8 +19,6 @@ std::error_code update_app_dir(const fs::path& staged, const fs::path& target) {
 
 std::error_code remove_app_dir(const fs::path& target) {
     std::error_code error;
-    const std::uintmax_t removed = fs::remove_all(target, error);
-    if (error) return error;
-    if (removed == 0) return std::make_error_code(std::errc::no_such_file_or_directory);
-    return {};
+    fs::remove_all(target, error);
+    return error;
 }

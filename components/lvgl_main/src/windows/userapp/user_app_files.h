@@ -9,6 +9,5 @@
 std::error_code install_app_dir(const std::filesystem::path& staged, const std::filesystem::path& target);
 // Replaces the installed folder target by the staged one; the old app goes only once the new one is there.
 std::error_code update_app_dir(const std::filesystem::path& staged, const std::filesystem::path& target);
-// Removes an installed app's folder with everything in it; a folder that is not there is an error
-// (no_such_file_or_directory), not a success.
+// Removes an installed app's folder with everything in it; a folder that is not there is removed already.
 std::error_code remove_app_dir(const std::filesystem::path& target);

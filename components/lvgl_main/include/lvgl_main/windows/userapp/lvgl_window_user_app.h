@@ -27,7 +27,8 @@ class LvglWindowUserAPP : public IWindow {
     static constexpr const char* apps_root = "/userapp";
     // Installs download into a private folder made here for each.
     static constexpr const char* staging_parent = "/dev/shm";
-    // Tiles show an app under its folder's first characters (UTF-8 characters, not bytes).
+    // An installed app's key and the label of its tiles: its folder's first characters (UTF-8 characters,
+    // not bytes). The hub shows an app it offers under its whole catalogue name.
     static constexpr std::size_t key_length = 8;
     static constexpr int default_refresh_timeout_s = 60;
 

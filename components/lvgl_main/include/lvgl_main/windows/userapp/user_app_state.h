@@ -7,7 +7,8 @@
 
 // Runs the user app the window opened: "python3 <app folder>/main.py" as a child of lumeno, which owns the
 // screen (the display flush paused) and, for an app that reads the appliance's input, the input devices
-// while it runs. Leaving kills and reaps it; either way the display and input come back. UI thread only.
+// while it runs. Leaving kills it with whatever it started, and reaps it; either way the display and input
+// come back. UI thread only.
 
 struct EvUserAppOpen : tinyfsm::Event {};  // open the window's selected app
 struct EvUserAppExit : tinyfsm::Event {};  // back to the app list

@@ -13,6 +13,7 @@
 #include "lvgl_main/windows/settings/lvgl_window_settings.h"
 #include "lvgl_main/windows/settings/settings_page_scheme.h"
 #include "tools/kv_store.h"
+#include "tools/toml_file_parser.h"
 
 namespace {
 
@@ -72,12 +73,19 @@ const lv_image_dsc_t* ambilight_icon() {
     return icon.dsc();
 }
 
-// The parameter of the switch's VALUE_CHANGED that only shows the stored state after a build: the
-// configuration already holds it.
+// The parameter of the switch's VALUE_CHANGED that shows the stored state after a build.
 int showing_stored_state = 0;
 
 void show_stored_state(lv_obj_t* strip_switch) {
     lv_obj_send_event(strip_switch, LV_EVENT_VALUE_CHANGED, &showing_stored_state);
+}
+
+// Whether the file's strip.value is a level of this LED brightness: a user's level, which a start keeps
+// though the slider shows the smallest level of the brightness.
+bool saved_level_gives(int led_brightness) {
+    const auto saved = tools::TomlFileParser::get<int>("strip.value");
+    return saved && *saved >= lowest_level && *saved <= highest_level &&
+           al_level_to_brightness(*saved) == led_brightness;
 }
 
 }  // namespace
@@ -217,7 +225,10 @@ void AmbilightPageState::on_switch_changed(lv_event_t* e) {
     KVStore& store = KVStore::instance();
     store.set_bool("led_strip_on", on);
     if (on) store.set_bool("led_strip_need_update", true);
-    if (lv_event_get_param(e) != &showing_stored_state) save_setting(*window->logger, "strip.state", on);
+    // After a build the file is only brought in step with the store, not rewritten with what it holds.
+    if (lv_event_get_param(e) != &showing_stored_state ||
+        tools::TomlFileParser::get<bool>("strip.state") != on)
+        save_setting(*window->logger, "strip.state", on);
     store.set_bool("al_need_redraw", true);
 }
 
@@ -253,11 +264,13 @@ bool LvglWindowSettings::al_ui_init() {
                         this);
 
     // The slider shows the smallest level of the LED brightness, which maps back onto that brightness
-    // exactly; strip.value keeps the level it was given until the user moves the slider.
+    // exactly; strip.value gets that level unless it holds another level of the same brightness.
     const int led_brightness = store.get_int("led_strip_brightness").value_or(ambilight_highest_brightness);
     const int32_t level = al_brightness_to_level(led_brightness);
     lv_slider_set_value(brightness.slider, level, LV_ANIM_OFF);
-    store.set_int("led_strip_brightness", al_level_to_brightness(level));
+    const int level_brightness = al_level_to_brightness(level);
+    store.set_int("led_strip_brightness", level_brightness);
+    if (!saved_level_gives(level_brightness)) save_setting(*logger, "strip.value", static_cast<int>(level));
 
     lv_group_t* page_group =
         scheme.focus_group({back.button, horizontal.minus, horizontal.plus, vertical.minus, vertical.plus,

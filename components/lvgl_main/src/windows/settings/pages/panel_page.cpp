@@ -208,11 +208,11 @@ bool LvglWindowSettings::panel_ui_init() {
     const SettingsSwitchCard time_format =
         switch_card("window.settings.panel.timeformat.subtitle", PanelPageState::on_time_format_changed);
 
-    // The stored value stays as it is until the user moves the slider: one beyond the slider's range is
-    // only shown (and applied) as the nearest end.
+    // A value beyond the slider's range is saved as the nearest end, which gives the same backlight.
     KVStore& store = KVStore::instance();
-    PanelPageState::show_brightness(*this, brightness.slider,
-                                    store.get_int("backlight_value").value_or(slider_highest));
+    const int32_t shown = PanelPageState::show_brightness(
+        *this, brightness.slider, store.get_int("backlight_value").value_or(slider_highest));
+    save_setting(*logger, "backlight.value", static_cast<int>(shown));
     const std::string idle = store.get_string("timeout_widget").value_or("none");
     if (idle == clock_mode.name) {
         set_checked(clock_card.sw, true);
