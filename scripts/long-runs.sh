@@ -16,8 +16,7 @@ export FUZZ_SECONDS=${FUZZ_SECONDS:-600}
 targets=${FUZZ_TARGETS:-$(sed -n 's/^\([a-z0-9_-]*\))$/\1/p' "$root/scripts/fuzz.sh")}
 
 "$root/scripts/build.sh" || exit 1
-cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
-    cmake --build "$release" --parallel "$(nproc)" || exit 1
+BUILD_DIR=$release "$root/scripts/build.sh" --release || exit 1
 results=()
 failed=0
 part() {

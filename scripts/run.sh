@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds (installing what is missing) and runs the simulated appliance (sim/run-appliance.sh): vidaxo and
-# lumeno on a fresh appliance root with its web service and host agent, inside the same private
-# namespaces as the tests, so this machine's devices, tools and ports are never touched.
-#   scripts/run.sh [--oled] [--guard-frames] [--scenario [FILE] | --measure] [LUMENO_OPTION...]
+# Builds what the run needs (installing what is missing) and runs the simulated appliance
+# (sim/run-appliance.sh): vidaxo and lumeno on a fresh appliance root with its web service and host agent,
+# inside the same private namespaces as the tests, so this machine's devices, tools and ports are never
+# touched.
+#   scripts/run.sh [--sanitize] [--oled] [--guard-frames] [--scenario [FILE] | --measure] [LUMENO_OPTION...]
+# The run is built in the plain Release configuration (build-release/, as the appliance is); --sanitize
+# builds and runs it with the sanitizers as the tests do (build/). BUILD_DIR names another build directory.
 # --oled runs the OLED edition; the LCD edition is the default. --guard-frames makes a frame that lumeno
 # gave back fault when it is touched again (as the tests do; it costs time on every frame). --scenario runs a scenario (by default
 # the edition's tour in sim/scenarios) and stops; --measure prints the figures (60 s idle, 10 s of touch
@@ -11,11 +14,16 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
 
 export VORMAND_SIM_EDITION=lcd
+build=${BUILD_DIR:-$root/build-release}
+mode=(--release)
 while (($#)); do
     case $1 in
+    --sanitize)
+        build=${BUILD_DIR:-$root/build}
+        mode=()
+        ;;
     --oled) export VORMAND_SIM_EDITION=oled ;;
     --guard-frames) export AX_SIM_GUARD_FRAMES=1 ;;
     --scenario)
@@ -36,7 +44,7 @@ if [[ ${VORMAND_SIM_SCENARIO:-} == "$root"/sim/scenarios/tour-*.txt ]]; then
     export VORMAND_SIM_SCENARIO=$root/sim/scenarios/tour-$VORMAND_SIM_EDITION.txt
 fi
 
-"$root/scripts/build.sh"
+BUILD_DIR=$build "$root/scripts/build.sh" "${mode[@]}" vormand_sim
 viewer=$build/sim/vormand_sim_viewer
 if [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} && ${VORMAND_SIM_VIEWER:-1} != 0 && -x $viewer ]]; then
     # This process becomes the sandbox (exec keeps its pid): the viewer reaches the run's files through it.
