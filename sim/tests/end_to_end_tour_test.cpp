@@ -39,15 +39,34 @@ double black_share(const RgbPicture& picture) {
     return double(black) / double(picture.rgb.size() / 3);
 }
 
+// The share of the picture's pixels that are white.
+double white_share(const RgbPicture& picture) {
+    size_t white = 0;
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+        if (picture.rgb[i] > 240 && picture.rgb[i + 1] > 240 && picture.rgb[i + 2] > 240) ++white;
+    return double(white) / double(picture.rgb.size() / 3);
+}
+
+// Whether a point of the status bar's stream dot (at the UI's top right) has the colour the test asks for.
+bool stream_dot(const RgbPicture& picture, bool (*colour)(const Rgb&)) {
+    for (int y = 12; y < 24; ++y)
+        for (int x = 302; x < 318; ++x)
+            if (colour(at(picture, x, y))) return true;
+    return false;
+}
+
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
 // The LCD edition's tour as a person takes it (sim/scenarios/tour-lcd.txt), checked at the roads' far ends:
-// the SSH and mDNS switches tapped in the Settings reach the fake service manager; the App Hub updates
+// the Wi-Fi switched off and on starts the set-up's access point, whose "1. Connect to AP" card waits for
+// a phone, and the network joined then ends it with the address; the SSH and mDNS switches tapped in the
+// Settings reach the fake service manager; the App Hub updates
 // Square and installs Hello from the run's repository, both run (Square's green square on the panel), Hello
 // is deleted, and with the repository stopped the hub says so on a clear page; the bridge's 720p input and
-// its signal cut reach the live preview; the local API answers every request.
+// its signal cut reach the live preview, and without input the overview's status bar shows no stream; the
+// local API answers every request.
 TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePreview) {
     const std::string tour = std::string(VORMAND_SOURCE_DIR) + "/sim/scenarios/tour-lcd.txt";
     setenv("VORMAND_SIM_SCENARIO", tour.c_str(), 1);
@@ -66,6 +85,20 @@ TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePrev
           "/api/usbscreen/get: {"})
         EXPECT_TRUE(contains(log, answer)) << answer;
 
+    const std::string wifi = test_support::read_file(test_support::root() / "var/log/sim-scripts.log");
+    const size_t access_point = wifi.find("wifi.sh ap_start Vormand-");
+    ASSERT_NE(access_point, std::string::npos) << wifi;
+    EXPECT_NE(wifi.find("wifi.sh connect_start sim-net sim-pass-1", access_point), std::string::npos) << wifi;
+    const fs::path shots = run.out() / "scenario";
+    const auto connect_card = shot_after(shots, "wifi-setup");
+    const auto website_card = shot_after(shots, "wifi-phone-joined");
+    const auto connected = shot_after(shots, "wifi-connected");
+    ASSERT_TRUE(connect_card && website_card && connected);
+    // The set-up's cards are white; the address's is grey.
+    EXPECT_GT(white_share(*connect_card), 0.5);
+    EXPECT_GT(white_share(*website_card), 0.5);
+    EXPECT_LT(white_share(*connected), 0.2);
+
     const std::string manager = test_support::read_file(run.out() / "systemd.log");
     for (const char* unit : {"ssh.service", "avahi-daemon.service"}) {
         const size_t stop = manager.find(std::string("StopUnit ") + unit);
@@ -80,7 +113,6 @@ TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePrev
     EXPECT_TRUE(contains(test_support::read_file(apps / "square/app.toml"), "version = \"1.1\""));
     EXPECT_FALSE(fs::exists(apps / "hello"));
 
-    const fs::path shots = run.out() / "scenario";
     const auto square = shot_after(shots, "square-drawn");
     ASSERT_TRUE(square);
     const Rgb middle = at(*square, 160, 86);
@@ -101,6 +133,16 @@ TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePrev
     EXPECT_LT(black_share(*preview), 0.1);
     EXPECT_GT(black_share(*no_signal), 0.9);
     EXPECT_LT(black_share(*signal), 0.1);
+
+    const auto overview_no_signal = shot_after(shots, "overview-no-signal");
+    const auto overview_signal = shot_after(shots, "overview-signal");
+    ASSERT_TRUE(overview_no_signal && overview_signal);
+    const auto red = [](const Rgb& c) { return c.red > 180 && c.green < 90 && c.blue < 90; };
+    const auto green = [](const Rgb& c) { return c.green > 150 && c.red < 150 && c.blue < 150; };
+    EXPECT_TRUE(stream_dot(*overview_no_signal, red));
+    EXPECT_FALSE(stream_dot(*overview_no_signal, green));
+    EXPECT_TRUE(stream_dot(*overview_signal, green));
+    EXPECT_FALSE(stream_dot(*overview_signal, red));
 }
 
 }  // namespace
