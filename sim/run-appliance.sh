@@ -238,10 +238,16 @@ stop_helpers() {
         "$system_bus" 2>/dev/null || true
     rm -f "$out/sandbox-pid"
 }
-# The stop comes from the loop below, never from inside the trap: a stop run by the trap while the loop's
-# read waited for a key did not end the script, the loop went on and told each program's end again.
+# A stop signal while the loop's read waits for a key only marks the stop, which the loop then makes: run
+# from inside that wait, the stop did not end the script, whose loop went on and told each program's end
+# again.
+reading_key=false
 stop_asked=false
-trap 'stop_asked=true' INT TERM
+on_stop_signal() {
+    stop_asked=true
+    $reading_key || finish
+}
+trap on_stop_signal INT TERM
 
 # The UI writes its snapshot as a BMP below the root's /dev/shm, private to this run: moved into the folder.
 snapshot() {
@@ -332,11 +338,13 @@ last_shot=$SECONDS
 while kill -0 "$lumeno" 2>/dev/null || lumeno_ended; do
     input=
     if [[ -t 0 ]]; then
+        reading_key=true
         read -rsn1 -t 1 input || true
+        reading_key=false
+        $stop_asked && finish
     else
         sleep 1
     fi
-    $stop_asked && finish
     case $input in
     s)
         shot=$((shot + 1))
