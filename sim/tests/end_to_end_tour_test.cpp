@@ -31,20 +31,20 @@ Rgb at(const RgbPicture& picture, int x, int y) {
     return {picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]};
 }
 
-// The share of the picture's pixels that are black.
-double black_share(const RgbPicture& picture) {
-    size_t black = 0;
-    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
-        if (picture.rgb[i] < 16 && picture.rgb[i + 1] < 16 && picture.rgb[i + 2] < 16) ++black;
-    return double(black) / double(picture.rgb.size() / 3);
+bool black(const Rgb& c) {
+    return c.red < 16 && c.green < 16 && c.blue < 16;
 }
 
-// The share of the picture's pixels that are white.
-double white_share(const RgbPicture& picture) {
-    size_t white = 0;
+bool white(const Rgb& c) {
+    return c.red > 240 && c.green > 240 && c.blue > 240;
+}
+
+// The share of the picture's pixels that are of the colour.
+double share(const RgbPicture& picture, bool (*colour)(const Rgb&)) {
+    size_t count = 0;
     for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
-        if (picture.rgb[i] > 240 && picture.rgb[i + 1] > 240 && picture.rgb[i + 2] > 240) ++white;
-    return double(white) / double(picture.rgb.size() / 3);
+        if (colour({picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]})) ++count;
+    return double(count) / double(picture.rgb.size() / 3);
 }
 
 // Whether a point of the status bar's stream dot (at the UI's top right) has the colour the test asks for.
@@ -89,15 +89,6 @@ TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePrev
     const size_t access_point = wifi.find("wifi.sh ap_start Vormand-");
     ASSERT_NE(access_point, std::string::npos) << wifi;
     EXPECT_NE(wifi.find("wifi.sh connect_start sim-net sim-pass-1", access_point), std::string::npos) << wifi;
-    const fs::path shots = run.out() / "scenario";
-    const auto connect_card = shot_after(shots, "wifi-setup");
-    const auto website_card = shot_after(shots, "wifi-phone-joined");
-    const auto connected = shot_after(shots, "wifi-connected");
-    ASSERT_TRUE(connect_card && website_card && connected);
-    // The set-up's cards are white; the address's is grey.
-    EXPECT_GT(white_share(*connect_card), 0.5);
-    EXPECT_GT(white_share(*website_card), 0.5);
-    EXPECT_LT(white_share(*connected), 0.2);
 
     const std::string manager = test_support::read_file(run.out() / "systemd.log");
     for (const char* unit : {"ssh.service", "avahi-daemon.service"}) {
@@ -113,26 +104,36 @@ TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePrev
     EXPECT_TRUE(contains(test_support::read_file(apps / "square/app.toml"), "version = \"1.1\""));
     EXPECT_FALSE(fs::exists(apps / "hello"));
 
+    const fs::path shots = run.out() / "scenario";
     const auto square = shot_after(shots, "square-drawn");
     ASSERT_TRUE(square);
     const Rgb middle = at(*square, 160, 86);
     EXPECT_GT(middle.green, 200);
     EXPECT_LT(middle.red, 60);
-    const auto hello = shot_after(shots, "hello-ended");
-    ASSERT_TRUE(hello);
-    EXPECT_GT(black_share(*hello), 0.88) << "Hello ran and shows its end text";
-    const auto unreachable = shot_after(shots, "hub-gave-up");
-    ASSERT_TRUE(unreachable);
-    // The text alone on black: no tile's grey behind it.
-    EXPECT_GT(black_share(*unreachable), 0.85);
-
-    const auto preview = shot_after(shots, "preview-720p");
-    const auto no_signal = shot_after(shots, "preview-no-signal");
-    const auto signal = shot_after(shots, "preview-signal");
-    ASSERT_TRUE(preview && no_signal && signal);
-    EXPECT_LT(black_share(*preview), 0.1);
-    EXPECT_GT(black_share(*no_signal), 0.9);
-    EXPECT_LT(black_share(*signal), 0.1);
+    // How much of a step's screenshot is black or white.
+    const struct {
+        const char* step;
+        bool (*colour)(const Rgb&);
+        double at_least, at_most;
+    } shares[] = {
+        // The set-up's cards are white; the address's is grey.
+        {"wifi-setup", white, 0.5, 1},
+        {"wifi-phone-joined", white, 0.5, 1},
+        {"wifi-connected", white, 0, 0.2},
+        // Hello ran and shows its end text.
+        {"hello-ended", black, 0.88, 1},
+        // The text alone on black: no tile's grey behind it.
+        {"hub-gave-up", black, 0.85, 1},
+        {"preview-720p", black, 0, 0.1},
+        {"preview-no-signal", black, 0.9, 1},
+        {"preview-signal", black, 0, 0.1},
+    };
+    for (const auto& one : shares) {
+        const auto shot = shot_after(shots, one.step);
+        ASSERT_TRUE(shot) << one.step;
+        EXPECT_GE(share(*shot, one.colour), one.at_least) << one.step;
+        EXPECT_LE(share(*shot, one.colour), one.at_most) << one.step;
+    }
 
     const auto overview_no_signal = shot_after(shots, "overview-no-signal");
     const auto overview_signal = shot_after(shots, "overview-signal");
