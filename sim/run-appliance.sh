@@ -12,7 +12,8 @@
 #                       screen-N.png (on the key s), the UI's snapshots (BMP, on the key p), oled.png
 #                       (the OLED), scenario/NN-STEP.png, lumeno.log, vidaxo.log, web-service.log (with
 #                       vidaxo's notices), repository.log, systemd.log (the manager's calls),
-#                       signal-switch.log
+#                       signal-switch.log, sandbox-pid (while it runs: the sandbox's pid on this machine,
+#                       which sim/exec.sh enters)
 # VORMAND_SIM_SHOTS     seconds between screen.png updates (default 1; 0: only on the key s)
 # VORMAND_SIM_SECONDS   stop after this many seconds (default: run until stopped)
 # VORMAND_SIM_IDLE      seconds of lumeno's idle CPU use measured once its first frame is out (default 10;
