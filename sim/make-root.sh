@@ -9,9 +9,9 @@
 # - the device files the preloaded shims serve (framebuffer, SPI, GPIO chip and key value, I2C for the
 #   OLED edition) and the sensor module vidaxo loads (VORMAND_SIM_SENSOR, when given);
 # - the LVGL UI's picture sets (VORMAND_SIM_PICTURES, when given);
-# - the Wi-Fi, USB and reset scripts as stand-ins that only log their arguments to var/log/sim-scripts.log
-#   (the Wi-Fi script names wlan0 as the Wi-Fi interface, says it has an address and answers for the set-up
-#   access point);
+# - the Wi-Fi, USB and reset scripts as stand-ins that log their arguments to var/log/sim-scripts.log
+#   (the Wi-Fi script names wlan0 as the Wi-Fi interface, tells whether it has an address, takes it away
+#   and gives it back with the station, and answers for the set-up access point and its client);
 # - the App Hub's settings naming the run's repository, and an installed app older than its catalogue's.
 # VORMAND_SIM_EDITION=oled lays out the OLED edition (first hardware family) with its display's I2C bus
 # device; the default is the LCD edition. VORMAND_SIM_INPUT ("1920x1080@60" by default) is the input.
@@ -43,6 +43,9 @@ for name in hyn_ts rotary@0 gpio_keys; do
     echo "$name" >"$device/device/name"
     ln -sfn "../../devices/platform/input$event/input/event$event" "$root/sys/class/input/event$event"
     [[ -p $root/dev/input/event$event ]] || mkfifo "$root/dev/input/event$event"
+    # The command FIFO of the device's writer in the run (sim/services/input_writer.cpp).
+    mkdir -p "$root/sim/input"
+    [[ -p $root/sim/input/event$event ]] || mkfifo "$root/sim/input/event$event"
     event=$((event + 1))
 done
 
@@ -96,13 +99,23 @@ echo "\$(date +%T) ${script##*/} \$*" >>"$root/var/log/sim-scripts.log"
 EOF
     chmod 0755 "$root/$script"
 done
-# The Wi-Fi script names the appliance's Wi-Fi interface (the run gives it an address).
-cat >>"$root/corvane/scripts/wifi.sh" <<'EOF'
-case $1 in
+# The Wi-Fi script names the appliance's Wi-Fi interface and tells whether it has an address; the
+# station's stop takes the address away and its start gives the network's one. The set-up access point
+# (the address the LCD's set-up page names as well) has a client only once sim/wifi-client.sh says one
+# joined, and its stop lets the client go.
+station=${VORMAND_SIM_WIFI_ADDRESS:-10.0.0.7/24}
+cat >>"$root/corvane/scripts/wifi.sh" <<EOF
+case \$1 in
 interface) echo wlan0 ;;
-ip_exists | ap_has_device) echo true ;;
-ap_ip) echo 192.168.4.1 ;;
-ap_stop) echo stopped ;;
+ip_exists) if ip -4 -o addr show dev wlan0 2>/dev/null | grep -q inet; then echo true; else echo false; fi ;;
+ap_has_device) if [ -e "$root/sim/wifi-client" ]; then echo true; else echo false; fi ;;
+ap_ip) echo 192.168.12.1 ;;
+ap_stop)
+    rm -f "$root/sim/wifi-client"
+    echo stopped
+    ;;
+connect_stop) ip addr flush dev wlan0 2>/dev/null ;;
+connect_start) ip addr replace $station dev wlan0 2>/dev/null ;;
 esac
 EOF
 

@@ -12,7 +12,8 @@
 #                       screen-N.png (on the key s), the UI's snapshots (BMP, on the key p), oled.png
 #                       (the OLED), scenario/NN-STEP.png, lumeno.log, vidaxo.log, web-service.log (with
 #                       vidaxo's notices), repository.log, systemd.log (the manager's calls),
-#                       signal-switch.log
+#                       signal-switch.log, sandbox-pid (while it runs: the sandbox's pid on this machine,
+#                       which sim/exec.sh enters)
 # VORMAND_SIM_SHOTS     seconds between screen.png updates (default 1; 0: only on the key s)
 # VORMAND_SIM_SECONDS   stop after this many seconds (default: run until stopped)
 # VORMAND_SIM_IDLE      seconds of lumeno's idle CPU use measured once its first frame is out (default 10;
@@ -29,8 +30,11 @@
 # Keys (when the input is a terminal): s screenshot, [ and ] turn the rotary encoder, e presses its key,
 # k short press of the hardware key, K long press (4 s),
 # (the viewer window's keys: sim/viewer/viewer.cpp; it asks for the stop with the file sim/stop)
-# l LED strip on or off, p snapshot request to lumeno (SIGRTMIN+1), b the bridge's input to 1280x720@60
-# and back, q stop.
+# l LED strip off, or on with its stored counts, p snapshot request to lumeno (SIGRTMIN+1), b the bridge's
+# input to 1280x720@60 and back, w a client joins the Wi-Fi set-up's access point or leaves it, q stop.
+#
+# The run lives in the sandbox's namespaces: it prints the sandbox's pid as this machine sees it, and
+# sim/exec.sh COMMAND runs a command in there from another shell (pids there are the namespace's own).
 set -euo pipefail
 
 build=${1:?usage: run-appliance.sh BUILD_DIR [LUMENO_OPTION...]}
@@ -55,10 +59,17 @@ VORMAND_SIM_SENSOR=$build/platform/ax/libsns_dummy.so VORMAND_SIM_PICTURES=$buil
 leds=$VORMAND_ROOT/sim/leds
 
 # The sandbox's stand-ins come first on PATH: the set-up access point's daemon answers its client's ping,
-# the package manager answers for the device software with the project's version, and user apps run on
-# this machine's Python (Debian's, or else the first python3 on PATH that is not a stand-in).
+# the package manager answers for the device software with the project's version, the scope runner runs
+# its command (the factory reset's script) after recording the call, and user apps run on this machine's
+# Python (Debian's, or else the first python3 on PATH that is not a stand-in).
 if [[ -n ${VORMAND_FAKES:-} ]]; then
     printf '#!/bin/sh\n[ "$3" = ping ] && echo PONG\nexit 0\n' >"$VORMAND_FAKES/hostapd_cli"
+    cat >"$VORMAND_FAKES/systemd-run" <<'EOF'
+#!/bin/sh
+echo "systemd-run $*" >>"$VORMAND_FAKES/calls.log"
+[ "$1" = --scope ] && shift
+exec "$@"
+EOF
     version=$(cat "$build/sim/package-version" 2>/dev/null || true)
     cat >"$VORMAND_FAKES/dpkg" <<EOF
 #!/bin/sh
@@ -142,6 +153,16 @@ web=$!
 # The bridge's receiver state (sim/bridge.sh ROOT signal on|off) cuts the SoC's input or gives it back.
 "$build/sim/vormand_sim_signal_switch" </dev/null >"$out/signal-switch.log" 2>&1 &
 signal_switch=$!
+# The load counters that the status monitor reads, renewed every second.
+"$build/sim/vormand_sim_counters" </dev/null &
+counters=$!
+# Each input device's writer, which times the gestures sent to it (lib/input.sh).
+input_writers=()
+for device in event0 event1 event2; do
+    "$build/sim/vormand_sim_input_writer" "$VORMAND_ROOT/dev/input/$device" "$VORMAND_ROOT/sim/input/$device" \
+        "$VORMAND_ROOT/sim/input/$device.done" </dev/null >/dev/null &
+    input_writers+=($!)
+done
 # Only the App Hub asks for it, well after the start.
 repository_start nowait
 set -m
@@ -176,6 +197,12 @@ driver=
 set +m
 
 echo "simulated $edition edition: vidaxo $vidaxo, lumeno $lumeno; pictures and logs in $out"
+# The pids above are the run's namespace's own; this machine sees the sandbox that holds the namespace.
+if [[ -n ${VORMAND_SANDBOX_PID:-} ]]; then
+    echo "$VORMAND_SANDBOX_PID" >"$out/sandbox-pid"
+    echo "sandbox: pid $VORMAND_SANDBOX_PID on this machine, this run $$ in its namespace" \
+        "(from another shell: sim/exec.sh COMMAND)"
+fi
 
 # Ends one program with SIGTERM and tells how it ended.
 stop() {
@@ -206,10 +233,22 @@ finish() {
 
 stop_helpers() {
     repository_stop
-    kill -TERM $driver "$agent" "$usb_screen" "$web" "$signal_switch" "$system_bus" 2>/dev/null || true
-    wait $driver "$agent" "$usb_screen" "$web" "$signal_switch" "$system_bus" 2>/dev/null || true
+    kill -TERM $driver "$agent" "$usb_screen" "$web" "$signal_switch" "$counters" "${input_writers[@]}" \
+        "$system_bus" 2>/dev/null || true
+    wait $driver "$agent" "$usb_screen" "$web" "$signal_switch" "$counters" "${input_writers[@]}" \
+        "$system_bus" 2>/dev/null || true
+    rm -f "$out/sandbox-pid"
 }
-trap finish INT TERM
+# A stop signal while the loop's read waits for a key only marks the stop, which the loop then makes: run
+# from inside that wait, the stop did not end the script, whose loop went on and told each program's end
+# again.
+reading_key=false
+stop_asked=false
+on_stop_signal() {
+    stop_asked=true
+    $reading_key || finish
+}
+trap on_stop_signal INT TERM
 
 # The UI writes its snapshot as a BMP below the root's /dev/shm, private to this run: moved into the folder.
 snapshot() {
@@ -296,12 +335,14 @@ lumeno_ended() {
     echo "lumeno started again: $lumeno"
 }
 
-strip_on=false
 last_shot=$SECONDS
 while kill -0 "$lumeno" 2>/dev/null || lumeno_ended; do
     input=
     if [[ -t 0 ]]; then
+        reading_key=true
         read -rsn1 -t 1 input || true
+        reading_key=false
+        $stop_asked && finish
     else
         sleep 1
     fi
@@ -315,10 +356,7 @@ while kill -0 "$lumeno" 2>/dev/null || lumeno_ended; do
     e) encoder_key ;;
     k) press 0.2 & ;;
     K) press 4 & ;;
-    l)
-        if $strip_on; then strip_on=false; else strip_on=true; fi
-        echo "ledstrip: $(api /api/ledstrip/set "{\"on\":$strip_on,\"hor\":5,\"ver\":3,\"brightness\":92}")"
-        ;;
+    l) strip_toggle ;;
     p) snapshot "$out" ;;
     b)
         if [[ $(cat "$VORMAND_ROOT/proc/lt6911_info/width") == 1920 ]]; then
@@ -327,6 +365,13 @@ while kill -0 "$lumeno" 2>/dev/null || lumeno_ended; do
             "$here/bridge.sh" "$VORMAND_ROOT" input 1920x1080@60 >/dev/null
         fi
         echo "bridge input: $(cat "$VORMAND_ROOT/proc/lt6911_info/width")x$(cat "$VORMAND_ROOT/proc/lt6911_info/height")"
+        ;;
+    w)
+        if [[ -e $VORMAND_ROOT/sim/wifi-client ]]; then
+            "$here/wifi-client.sh" "$VORMAND_ROOT" leave
+        else
+            "$here/wifi-client.sh" "$VORMAND_ROOT" join
+        fi
         ;;
     q) finish ;;
     esac

@@ -10,6 +10,7 @@
 #   api PATH JSON                a POST to the local API (the answer is printed)
 #   bridge ARGUMENT...           sim/bridge.sh on the simulated bridge (input 1280x720@60, signal off ...)
 #   repository off|on            stops the App Hub's repository, or starts it again
+#   wifi-client join|leave       a client joins the Wi-Fi set-up's access point, or leaves it
 #   snapshot                     asks lumeno for its snapshot (SIGRTMIN+1): the BMP, named after the window
 #                                shown, is copied into $out/scenario
 # Each step is followed by VORMAND_SIM_SETTLE seconds (default 1) before its screenshot.
@@ -33,11 +34,7 @@ scenario_step() {
         done
         ;;
     key) encoder_key ;;
-    long-key)
-        encoder_key_down
-        sleep 1.2
-        encoder_key_up
-        ;;
+    long-key) encoder_key 1200 ;;
     hw-key) press "$1" ;;
     api)
         local path=$1
@@ -55,6 +52,7 @@ scenario_step() {
             ;;
         esac
         ;;
+    wifi-client) "$here/wifi-client.sh" "$VORMAND_ROOT" "$1" >/dev/null ;;
     snapshot) snapshot "$out/scenario" ;;
     *)
         echo "scenario: unknown action $action" >&2

@@ -25,6 +25,23 @@ std::string in_root(const std::string& path) {
     return std::string(root != nullptr ? root : "") + path;
 }
 
+namespace {
+
+std::string first_line(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+}  // namespace
+
+bool bridge_input_present() {
+    const std::string bridge = in_root("/proc/lt6911_info/");
+    return first_line(bridge + "hdmi_rx_status") != "EXTRACT" && first_line(bridge + "power") != "off" &&
+           first_line(bridge + "hdmi_power") != "off";
+}
+
 bool replace_file(const std::string& file, const std::string& text) {
     const std::string partial = file + ".part";
     {

@@ -1,7 +1,7 @@
-// The HDMI receiver's signal as the SoC sees it: while the bridge's hdmi_rx_status reads "EXTRACT"
-// (sim/bridge.sh ROOT signal off), the SoC simulator's input is cut, so no frame reaches VIN or IVPS; any
-// other state gives it back. The cut lasts while this process lives on the media bus. Runs until SIGTERM or
-// SIGINT.
+// The HDMI receiver's signal as the SoC sees it: while the bridge passes no input on (its hdmi_rx_status
+// reads "EXTRACT", after sim/bridge.sh ROOT signal off, or its input is powered off in the Settings), the SoC
+// simulator's input is cut, so no frame reaches VIN or IVPS; the input back gives the frames back. The cut
+// lasts while this process lives on the media bus. Runs until SIGTERM or SIGINT.
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/signalfd.h>
@@ -9,7 +9,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "ax_sim/control.h"
@@ -22,15 +21,9 @@ std::string bridge_dir() {
     return sim_service::in_root("/proc/lt6911_info");
 }
 
-bool signal_present() {
-    std::ifstream in(bridge_dir() + "/hdmi_rx_status");
-    std::string state;
-    return !std::getline(in, state) || state != "EXTRACT";
-}
-
 // Follows the receiver's state: answers whether the input is there now.
 bool follow(bool present, bool announce) {
-    const bool now = signal_present();
+    const bool now = sim_service::bridge_input_present();
     if (now == present && !announce) return present;
     ax_sim::set_no_signal(!now);
     std::printf("signal switch: the input signal is %s\n", now ? "on" : "off");

@@ -1,7 +1,9 @@
 // The appliance's web service as lumeno's status monitor sees it: HTTPS on 127.0.0.1:443 (a self-signed
 // certificate, as on the appliance) answering /api/streamer/local with a stream of the bridge's current
-// input size and one client. Like the streaming service it stays connected to vidaxo's socket and prints
-// each notice (vin_notices.h). Runs until SIGTERM or SIGINT.
+// input size and one client, or, while the bridge passes no input on (no signal, or its input powered
+// off), as the streaming service does then: the source offline, no resolution and no frames. Like the
+// streaming service it stays connected to vidaxo's socket and prints each notice (vin_notices.h). Runs until
+// SIGTERM or SIGINT.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +24,15 @@ int bridge_value(const char* name, int otherwise) {
 }
 
 std::string stream_status() {
-    const int width = bridge_value("width", 1920);
-    const int height = bridge_value("height", 1080);
-    const int fps = bridge_value("fps", 60);
-    return R"({"ok":true,"result":{"delay":42,"streamer":{"source":{"online":true,"captured_fps":)" +
-           std::to_string(fps) + R"(,"resolution":{"width":)" + std::to_string(width) + R"(,"height":)" +
-           std::to_string(height) + R"(}},"stream":{"clients":1,"queued_fps":)" + std::to_string(fps) +
-           R"(},"h264":{"bitrate":5000,"real_bitrate":4200}}}})";
+    const bool online = sim_service::bridge_input_present();
+    const int width = online ? bridge_value("width", 1920) : 0;
+    const int height = online ? bridge_value("height", 1080) : 0;
+    const int fps = online ? bridge_value("fps", 60) : 0;
+    return R"({"ok":true,"result":{"delay":42,"streamer":{"source":{"online":)" +
+           std::string(online ? "true" : "false") + R"(,"captured_fps":)" + std::to_string(fps) +
+           R"(,"resolution":{"width":)" + std::to_string(width) + R"(,"height":)" + std::to_string(height) +
+           R"(}},"stream":{"clients":1,"queued_fps":)" + std::to_string(fps) +
+           R"(},"h264":{"bitrate":5000,"real_bitrate":)" + std::to_string(online ? 4200 : 0) + "}}}}";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <cstdlib>
@@ -21,12 +22,13 @@ double mean_red(const std::vector<Rgb>& leds, size_t first, size_t count) {
     return mean_of(leds, &Rgb::red, first, count);
 }
 
-// The appliance simulator's smoke run: vidaxo and lumeno start, switching the strip on through the local
-// API makes the SPI traffic follow the captured picture's edges, switching it off makes it black, and
-// SIGTERM stops both with status 0, lumeno first, with no frame left held (vidaxo would otherwise fail to
-// reset its pools and ask for a reboot).
+// The appliance simulator's smoke run, on a terminal as a person starts it: vidaxo and lumeno start,
+// switching the strip on through the local API makes the SPI traffic follow the captured picture's edges,
+// switching it off makes it black, the terminal's key l switches it off and on again with its stored counts,
+// and SIGTERM stops both with status 0, lumeno first, each end told once, with no frame left held (vidaxo
+// would otherwise fail to reset its pools and ask for a reboot).
 TEST(ApplianceSmokeTest, TheStripFollowsTheTestPatternAndBothProgramsStopInOrder) {
-    SimulatorRun run("oled");
+    SimulatorRun run("oled", SimulatorRun::Start::here_on_a_terminal);
     ASSERT_TRUE(run.started());
     httplib::Client api("127.0.0.1", 65501);
     api.set_connection_timeout(1);
@@ -62,6 +64,25 @@ TEST(ApplianceSmokeTest, TheStripFollowsTheTestPatternAndBothProgramsStopInOrder
         },
         std::chrono::seconds(5)));
 
+    // The terminal's key l switches the strip off while it is on, and on with its stored counts and
+    // brightness while it is off (the counts differ from the ones the key once wrote).
+    const auto strip_state = [&] {
+        const auto answer = api.Get("/api/ledstrip/get");
+        return answer ? nlohmann::json::parse(answer->body, nullptr, false) : nlohmann::json();
+    };
+    ASSERT_TRUE(
+        api.Post("/api/ledstrip/set", R"({"on":true,"hor":7,"ver":4,"brightness":50})", "application/json"));
+    const auto stored = strip_state();
+    ASSERT_EQ(stored["on"], true) << stored;
+    ASSERT_TRUE(run.type("l"));
+    EXPECT_TRUE(run.wait_for_output("ledstrip off: {\"status\":\"ok\"}", std::chrono::seconds(10)))
+        << run.output();
+    EXPECT_EQ(strip_state()["on"], false);
+    ASSERT_TRUE(run.type("l"));
+    EXPECT_TRUE(run.wait_for_output("ledstrip on, 7 x 4 LEDs: {\"status\":\"ok\"}", std::chrono::seconds(10)))
+        << run.output();
+    EXPECT_EQ(strip_state(), stored);
+
     // The host PC's agent is answered on the host-info link.
     EXPECT_TRUE(SimulatorRun::wait_for(
         [&] { return run.output().find("host agent: lumeno answers \"HB\"") != std::string::npos; },
@@ -74,6 +95,9 @@ TEST(ApplianceSmokeTest, TheStripFollowsTheTestPatternAndBothProgramsStopInOrder
     ASSERT_NE(lumeno_end, std::string::npos) << log;
     ASSERT_NE(vidaxo_end, std::string::npos) << log;
     EXPECT_LT(lumeno_end, vidaxo_end);
+    // Each end is told once.
+    EXPECT_EQ(log.find("lumeno ended with status", lumeno_end + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("vidaxo ended with status", vidaxo_end + 1), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(test_support::in_root("/var/lib/kvm/have_reboot")));
     const std::string vidaxo_log = test_support::read_file(run.out() / "vidaxo.log");
     EXPECT_EQ(vidaxo_log.find("reboot"), std::string::npos) << vidaxo_log;

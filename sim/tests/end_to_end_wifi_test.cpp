@@ -53,10 +53,18 @@ bool short_press_until(const SimulatorRun& run, const std::string& turn) {
     return false;
 }
 
+// A phone joins the set-up's access point, or leaves it (sim/wifi-client.sh).
+void wifi_client(const std::string& what) {
+    const std::string command = std::string(VORMAND_SOURCE_DIR) + "/sim/wifi-client.sh " +
+                                test_support::root().string() + " " + what + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << what;
+}
+
 // The OLED edition's Wi-Fi set-up as a person makes it, from a Wi-Fi without an address: a long press of the
-// hardware key opens the access point, whose web page and join pages show QR codes a phone can read (the web
-// page's address with the access point's password, and the network's own WIFI: code with the same password);
-// a short press turns the page; once the Wi-Fi has an address the set-up ends and the status page comes back.
+// hardware key opens the access point, whose join page shows the network's own WIFI: code and stays until a
+// phone joins; then the web page shows its address (the access point's, as the LCD's set-up names it) with
+// the access point's password, both as QR codes a phone can read; a short press turns the page; once the
+// Wi-Fi has an address the set-up ends and the status page comes back.
 TEST(EndToEndWifiTest, TheSetUpFromNoAddressShowsReadableQrCodesAndEndsWithTheAddress) {
     setenv("VORMAND_SIM_WIFI_ADDRESS", "", 1);
     SimulatorRun run("oled");
@@ -65,18 +73,34 @@ TEST(EndToEndWifiTest, TheSetUpFromNoAddressShowsReadableQrCodesAndEndsWithTheAd
     std::this_thread::sleep_for(seconds(1));
 
     press_key(std::chrono::milliseconds(4500));
-    ASSERT_TRUE(run.wait_for_output("Mode DRAW_PAGE1 --> DRAW_PAGE2", seconds(20))) << run.output();
-    const std::string web = wait_for_qr(run, "http://");
-    const auto password_at = web.find("?p=");
-    ASSERT_NE(password_at, std::string::npos) << web;
-    const std::string password = web.substr(password_at + 3);
-    EXPECT_EQ(web, "http://192.168.4.1/#/wifi?p=" + password);
-    EXPECT_GE(password.size(), 8u) << web;
-
-    ASSERT_TRUE(short_press_until(run, "Mode DRAW_PAGE2 --> DRAW_PAGE1_2")) << run.output();
+    ASSERT_TRUE(run.wait_for_output("Mode START_AP --> DRAW_PAGE1", seconds(20))) << run.output();
     const std::string join = wait_for_qr(run, "WIFI:");
     EXPECT_TRUE(join.starts_with("WIFI:T:WPA;S:Vormand-")) << join;
-    EXPECT_TRUE(join.ends_with(";P:" + password + ";;")) << join;
+    const auto password_at = join.find(";P:");
+    ASSERT_NE(password_at, std::string::npos) << join;
+    const std::string password = join.substr(password_at + 3, join.size() - password_at - 5);
+    EXPECT_EQ(password.size(), 8u) << join;
+    // No phone has joined: the join page stays while the client scanner asks the Wi-Fi script again and
+    // again.
+    const auto scripts_log = test_support::root() / "var/log/sim-scripts.log";
+    const auto asked = [&] {
+        const std::string log = test_support::read_file(scripts_log);
+        size_t count = 0;
+        for (auto at = log.find("ap_has_device"); at != std::string::npos;
+             at = log.find("ap_has_device", at + 1))
+            ++count;
+        return count;
+    };
+    const size_t asked_before = asked();
+    EXPECT_TRUE(SimulatorRun::wait_for([&] { return asked() >= asked_before + 5; }, seconds(20)));
+    EXPECT_EQ(run.output().find("Mode DRAW_PAGE1 --> DRAW_PAGE2"), std::string::npos) << run.output();
+
+    wifi_client("join");
+    ASSERT_TRUE(run.wait_for_output("Mode DRAW_PAGE1 --> DRAW_PAGE2", seconds(20))) << run.output();
+    EXPECT_EQ(wait_for_qr(run, "http://"), "http://192.168.12.1/#/wifi?p=" + password);
+
+    ASSERT_TRUE(short_press_until(run, "Mode DRAW_PAGE2 --> DRAW_PAGE1_2")) << run.output();
+    EXPECT_EQ(wait_for_qr(run, "WIFI:"), join);
 
     ASSERT_TRUE(short_press_until(run, "Mode DRAW_PAGE1_2 --> DRAW_PAGE2_2")) << run.output();
     ASSERT_EQ(std::system("ip addr add 10.0.0.7/24 dev wlan0"), 0);

@@ -39,7 +39,8 @@ bool a_frame_comes() {
 
 // The run's surroundings answer lumeno as the appliance's do: the system bus's systemd manager has the
 // mDNS unit (the Settings window asks for its state), the package manager knows the device software's
-// version, and the bridge's signal cut stops the SoC's frames until the signal comes back.
+// version, the scope runner runs the factory reset's script, and the bridge's signal cut, or its input
+// powered off, stops the SoC's frames until the input comes back.
 TEST(RunSurroundingsTest, TheSystemBusThePackageManagerAndTheSignalCutAnswerAsOnTheAppliance) {
     setenv("VORMAND_SIM_IDLE", "0", 1);
     SimulatorRun run("lcd");
@@ -57,6 +58,12 @@ TEST(RunSurroundingsTest, TheSystemBusThePackageManagerAndTheSignalCutAnswerAsOn
         << test_support::read_file(systemd_log);
     EXPECT_EQ(output_of("dpkg -s corvane 2>/dev/null | grep '^Version:'"),
               std::string("Version: ") + VORMAND_PACKAGE_VERSION + "\n");
+    // The factory reset's script runs through the scope runner and logs where its stand-in logs.
+    const auto reset = test_support::in_root("/dev/shm/corvane/scripts/reset_to_default.sh");
+    EXPECT_EQ(std::system(("systemd-run --scope " + reset.string()).c_str()), 0);
+    EXPECT_NE(test_support::read_file(test_support::in_root("/var/log/sim-scripts.log"))
+                  .find("reset_to_default.sh"),
+              std::string::npos);
 
     ASSERT_EQ(AX_SYS_Init(), 0);
     EXPECT_TRUE(SimulatorRun::wait_for(a_frame_comes, std::chrono::seconds(20)));
@@ -65,6 +72,10 @@ TEST(RunSurroundingsTest, TheSystemBusThePackageManagerAndTheSignalCutAnswerAsOn
     EXPECT_FALSE(a_frame_comes());
     bridge("signal on");
     EXPECT_TRUE(SimulatorRun::wait_for(a_frame_comes, std::chrono::seconds(10)));
+    test_support::write_file(test_support::in_root("/proc/lt6911_info/power"), "off\n");
+    EXPECT_TRUE(SimulatorRun::wait_for([] { return !a_frame_comes(); }, std::chrono::seconds(10)));
+    test_support::write_file(test_support::in_root("/proc/lt6911_info/power"), "on\n");
+    EXPECT_TRUE(SimulatorRun::wait_for(a_frame_comes, std::chrono::seconds(10)));
     EXPECT_EQ(AX_SYS_Deinit(), 0);
 
     ASSERT_TRUE(run.stop(SIGTERM));
@@ -72,6 +83,48 @@ TEST(RunSurroundingsTest, TheSystemBusThePackageManagerAndTheSignalCutAnswerAsOn
     EXPECT_EQ(lumeno_log.find("system bus unavailable"), std::string::npos);
     EXPECT_NE(run.output().find("lumeno ended with status 0"), std::string::npos) << run.output();
     EXPECT_NE(run.output().find("vidaxo ended with status 0"), std::string::npos) << run.output();
+}
+
+// What the Wi-Fi script answers, run as lumeno runs it.
+std::string wifi_script(const std::string& arguments) {
+    return output_of(test_support::in_root("/corvane/scripts/wifi.sh").string() + " " + arguments);
+}
+
+// The run's Wi-Fi script answers as the appliance's Wi-Fi does: the set-up access point at the address the
+// LCD's set-up page names, a client on it only once one joined (until the access point stops), and an
+// address on wlan0 that the station's start gives and its stop (the Wi-Fi switched off) takes away.
+TEST(RunSurroundingsTest, TheWifiScriptAnswersForTheAccessPointItsClientAndTheStationsAddress) {
+    ASSERT_EQ(std::system(("VORMAND_SIM_WIFI_ADDRESS= " + std::string(VORMAND_SOURCE_DIR) +
+                           "/sim/make-root.sh " + test_support::root().string())
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system("ip tuntap add dev wlan0 mode tun && ip link set wlan0 up"), 0);
+    const std::string client =
+        std::string(VORMAND_SOURCE_DIR) + "/sim/wifi-client.sh " + test_support::root().string();
+    const struct {
+        std::string step;
+        std::string command;
+        std::string answer;
+    } steps[] = {
+        {"access point", "ap_ip", "192.168.12.1\n"},
+        {"no address yet", "ip_exists", "false\n"},
+        {"no client yet", "ap_has_device", "false\n"},
+        {"a client joins",
+         client + " join >/dev/null && " + test_support::in_root("/corvane/scripts/wifi.sh").string() +
+             " ap_has_device",
+         "true\n"},
+        {"the access point stops", "ap_stop", "stopped\n"},
+        {"its client has gone", "ap_has_device", "false\n"},
+        {"the station starts", "connect_start sim-net sim-pass-1", ""},
+        {"with the network's address", "ip_exists", "true\n"},
+        {"the Wi-Fi is switched off", "connect_stop", ""},
+        {"and has no address", "ip_exists", "false\n"},
+    };
+    for (const auto& one : steps) {
+        const std::string answer =
+            one.command.starts_with("/") ? output_of(one.command) : wifi_script(one.command);
+        EXPECT_EQ(answer, one.answer) << one.step;
+    }
 }
 
 }  // namespace

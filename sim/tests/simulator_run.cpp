@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,30 +17,59 @@
 
 extern char** environ;
 
-SimulatorRun::SimulatorRun(const std::string& edition)
+SimulatorRun::SimulatorRun(const std::string& edition, Start start)
     : out_(test_support::root() / "out"), output_(test_support::root() / "run.out") {
     setenv("VORMAND_SIM_EDITION", edition.c_str(), 1);
+    std::filesystem::create_directories(out_);
     setenv("VORMAND_SIM_OUT", out_.c_str(), 1);
     setenv("VORMAND_SIM_SHOTS", "1", 1);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    std::string input = "/dev/null";
+    if (start == Start::here_on_a_terminal) {
+        // A session of its own whose controlling terminal is the pseudo-terminal opened first.
+        terminal_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal_ >= 0 && grantpt(terminal_) == 0 && unlockpt(terminal_) == 0) input = ptsname(terminal_);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    } else {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    }
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, input.c_str(), O_RDWR, 0);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    const std::string script = std::string(VORMAND_SOURCE_DIR) + "/sim/run-appliance.sh";
-    const std::string build = VORMAND_BUILD_DIR;
-    std::vector<char*> argv = {const_cast<char*>(script.c_str()), const_cast<char*>(build.c_str()), nullptr};
-    if (posix_spawn(&pid_, script.c_str(), &files, &attributes, argv.data(), environ) != 0) pid_ = -1;
+    std::vector<std::string> words = {std::string(VORMAND_SOURCE_DIR) + "/sim/run-appliance.sh",
+                                      VORMAND_BUILD_DIR};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    if (start == Start::own_sandbox) {
+        words.insert(words.begin(), std::string(VORMAND_SOURCE_DIR) + "/tests/sandbox/vormand-sandbox");
+        // A sandbox of its own below this one's, which keeps the output folder where this test sees it.
+        std::erase_if(environment, [](const std::string& entry) {
+            return entry.starts_with("VORMAND_SANDBOX_STAGE=") || entry.starts_with("VORMAND_SANDBOX_KEEP=");
+        });
+        environment.push_back("VORMAND_SANDBOX_KEEP=" + out_.string());
+    }
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &files, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
 }
 
 SimulatorRun::~SimulatorRun() {
     if (pid_ > 0) stop(SIGKILL, true);
+    if (terminal_ >= 0) close(terminal_);
+}
+
+bool SimulatorRun::type(const std::string& keys) const {
+    return terminal_ >= 0 && write(terminal_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
 }
 
 std::string SimulatorRun::output() const {
@@ -124,4 +154,15 @@ std::vector<pid_t> SimulatorRun::processes(const std::string& program) const {
         if (above == pid_) found.push_back(pid);
     }
     return found;
+}
+
+std::string run_input_helpers(const std::string& commands) {
+    const std::string script = "source " + std::string(VORMAND_SOURCE_DIR) + "/sim/lib/input.sh; " + commands;
+    std::string text;
+    if (FILE* out = popen(("bash -c '" + script + "' 2>&1").c_str(), "r")) {
+        char bytes[256];
+        while (std::fgets(bytes, sizeof bytes, out) != nullptr) text += bytes;
+        pclose(out);
+    }
+    return text;
 }

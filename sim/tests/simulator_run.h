@@ -12,8 +12,11 @@
 // group, its output kept in a file, its pictures and logs in the test's appliance root.
 class SimulatorRun {
   public:
+    // Started in this test's namespaces (with no terminal, or on one of its own, as in a person's shell), or
+    // in a sandbox of its own, as scripts/run.sh starts it.
+    enum class Start { here, here_on_a_terminal, own_sandbox };
     // "lcd" or "oled".
-    explicit SimulatorRun(const std::string& edition);
+    explicit SimulatorRun(const std::string& edition, Start start = Start::here);
     ~SimulatorRun();
     SimulatorRun(const SimulatorRun&) = delete;
     SimulatorRun& operator=(const SimulatorRun&) = delete;
@@ -23,6 +26,8 @@ class SimulatorRun {
     const std::filesystem::path& out() const { return out_; }
     // What the run printed so far.
     std::string output() const;
+    // Types the keys on the run's terminal (Start::here_on_a_terminal).
+    bool type(const std::string& keys) const;
     // Waits until the test holds or the time is over; answers the test's last result.
     static bool wait_for(const std::function<bool()>& test, std::chrono::milliseconds longest);
 
@@ -43,6 +48,10 @@ class SimulatorRun {
 
   private:
     pid_t pid_ = -1;
+    int terminal_ = -1;
     std::filesystem::path out_;
     std::filesystem::path output_;
 };
+
+// What a shell prints that sourced the run's input helpers (sim/lib/input.sh) and ran the commands.
+std::string run_input_helpers(const std::string& commands);

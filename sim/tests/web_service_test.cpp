@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -85,6 +88,54 @@ TEST(WebServiceTest, ItPrintsEveryNoticeAndConnectsAgainAfterVidaxoRestarts) {
     kill(service.pid(), SIGTERM);
     const int status = service.wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+void bridge(const std::string& arguments) {
+    const std::string command = std::string(VORMAND_SOURCE_DIR) + "/sim/bridge.sh " +
+                                test_support::root().string() + " " + arguments + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << arguments;
+}
+
+// The stream status reports the bridge's input while it passes one on; with the receiver's signal cut or
+// the input powered off it reports what the streaming service does without input: the source offline, no
+// resolution, no frames and no bit rate.
+TEST(WebServiceTest, TheStreamStatusFollowsTheBridgesSignalAndPower) {
+    const auto bridge_files = test_support::root() / "proc/lt6911_info";
+    bridge("input 1280x720@50");
+    for (const char* name : {"power", "hdmi_power"}) test_support::write_file(bridge_files / name, "on\n");
+    test_support::ChildProcess service(VORMAND_SIM_WEB_SERVICE);
+    EXPECT_EQ(service.line(), "web service: https://127.0.0.1/api/streamer/local");
+    httplib::SSLClient client("127.0.0.1", 443);
+    client.enable_server_certificate_verification(false);
+    client.set_connection_timeout(5);
+    const struct {
+        const char* bridge;
+        const char* power_file;
+        const char* power;
+        bool online;
+        int width, height, fps, bitrate;
+    } cases[] = {
+        {"signal on", "power", "on\n", true, 1280, 720, 50, 4200},
+        {"signal off", "power", "on\n", false, 0, 0, 0, 0},
+        {"signal on", "power", "off\n", false, 0, 0, 0, 0},
+        {"signal on", "hdmi_power", "off\n", false, 0, 0, 0, 0},
+        {"signal on", "hdmi_power", "on\n", true, 1280, 720, 50, 4200},
+    };
+    for (const auto& one : cases) {
+        const std::string what = std::string(one.bridge) + ", " + one.power_file + " " + one.power;
+        bridge(one.bridge);
+        test_support::write_file(bridge_files / "power", "on\n");
+        test_support::write_file(bridge_files / one.power_file, one.power);
+        const auto answer = client.Get("/api/streamer/local");
+        ASSERT_TRUE(answer) << what << ": " << httplib::to_string(answer.error());
+        const auto streamer = nlohmann::json::parse(answer->body)["result"]["streamer"];
+        EXPECT_EQ(streamer["source"]["online"], one.online) << what;
+        EXPECT_EQ(streamer["source"]["resolution"]["width"], one.width) << what;
+        EXPECT_EQ(streamer["source"]["resolution"]["height"], one.height) << what;
+        EXPECT_EQ(streamer["source"]["captured_fps"], one.fps) << what;
+        EXPECT_EQ(streamer["stream"]["queued_fps"], one.fps) << what;
+        EXPECT_EQ(streamer["h264"]["real_bitrate"], one.bitrate) << what;
+    }
 }
 
 }  // namespace

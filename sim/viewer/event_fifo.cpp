@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 EventFifo::~EventFifo() {
     if (fd_ >= 0) close(fd_);
@@ -18,15 +19,21 @@ bool EventFifo::open_for_writing() {
 
 bool EventFifo::send(const std::vector<Event>& events) {
     if (!open_for_writing()) return false;
+    // Stamped with the time of the write, as the kernel stamps a report on its real-time clock.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    input_event stamp{};
+    stamp.input_event_sec = now.tv_sec;
+    stamp.input_event_usec = now.tv_nsec / 1000;
     std::vector<input_event> records;
     for (const Event& event : events) {
-        input_event record{};
+        input_event record = stamp;
         record.type = event.type;
         record.code = event.code;
         record.value = event.value;
         records.push_back(record);
     }
-    records.push_back(input_event{});  // EV_SYN, SYN_REPORT
+    records.push_back(stamp);  // EV_SYN, SYN_REPORT
     const size_t size = records.size() * sizeof(input_event);
     const ssize_t written = write(fd_, records.data(), size);
     if (written == static_cast<ssize_t>(size)) return true;

@@ -20,7 +20,8 @@ class EventFifo {
         uint16_t code;
         int32_t value;
     };
-    // Writes the events followed by a report's end (EV_SYN); false when no program reads the device.
+    // Writes the events followed by a report's end (EV_SYN), all stamped with the time of the write; false
+    // when no program reads the device.
     bool send(const std::vector<Event>& events);
 
   private:

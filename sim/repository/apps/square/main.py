@@ -1,5 +1,5 @@
 # A user app that draws a green square in the middle of the panel (172 x 320 pixels of RGB565, upright)
-# for five seconds, then ends.
+# for ten seconds, then ends.
 import os
 import struct
 import time
@@ -12,4 +12,4 @@ with open(fb, "r+b") as panel:
     for y in range(top, top + SIDE):
         panel.seek((y * WIDTH + left) * 2)
         panel.write(green)
-time.sleep(5)
+time.sleep(10)
