@@ -6,7 +6,8 @@
 #   sim/exec.sh sim/bridge.sh /tmp/vormand-root signal off
 #   sim/exec.sh kill -TERM 143
 # The run is found by the sandbox's pid that it wrote into its output folder (VORMAND_SIM_OUT, by default
-# BUILD_DIR/sim, BUILD_DIR by default build). Needs root, or the user who started the run.
+# BUILD_DIR/sim; without BUILD_DIR the Release run's build-release/, else the sanitizer run's build/). Needs
+# root, or the user who started the run.
 set -euo pipefail
 
 [[ $# -gt 0 ]] || {
@@ -14,7 +15,14 @@ set -euo pipefail
     exit 2
 }
 root=$(cd "$(dirname "$0")/.." && pwd)
-out=${VORMAND_SIM_OUT:-${BUILD_DIR:-$root/build}/sim}
+if [[ -n ${VORMAND_SIM_OUT:-} ]]; then
+    out=$VORMAND_SIM_OUT
+elif [[ -n ${BUILD_DIR:-} ]]; then
+    out=$BUILD_DIR/sim
+else
+    out=$root/build-release/sim
+    [[ -f $out/sandbox-pid || ! -f $root/build/sim/sandbox-pid ]] || out=$root/build/sim
+fi
 sandbox=$(cat "$out/sandbox-pid" 2>/dev/null) || true
 if [[ ! $sandbox =~ ^[0-9]+$ ]] || [[ ! -e /proc/$sandbox/ns/pid_for_children ]] ||
     [[ $(readlink "/proc/$sandbox/ns/net") == "$(readlink /proc/self/ns/net)" ]]; then
