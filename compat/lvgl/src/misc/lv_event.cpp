@@ -77,6 +77,23 @@ void check_not_dispatching(const lv_obj_t* obj) {
     }
 }
 
+// An event on the dispatch stack for as long as it lives, so a deletion during its callbacks marks it.
+struct EventFrame {
+    lv_event_t e;
+
+    EventFrame(void* target, lv_event_code_t code, void* param) {
+        e.current_target = target;
+        e.original_target = target;
+        e.code = code;
+        e.param = param;
+        e.prev = lv::global().event_stack;
+        lv::global().event_stack = &e;
+    }
+    ~EventFrame() { lv::global().event_stack = e.prev; }
+    EventFrame(const EventFrame&) = delete;
+    EventFrame& operator=(const EventFrame&) = delete;
+};
+
 std::vector<std::shared_ptr<lv_event_dsc_t>>::iterator find_dsc(lv_obj_t* obj, const lv_event_dsc_t* dsc) {
     return std::find_if(obj->events.begin(), obj->events.end(),
                         [&](const auto& d) { return d.get() == dsc; });
@@ -94,17 +111,9 @@ void event_mark_deleted(const lv_obj_t* obj) {
 
 lv_result_t send_to_callbacks(void* target, std::vector<std::shared_ptr<lv_event_dsc_t>> callbacks,
                               lv_event_code_t code, void* param) {
-    auto& g = global();
-    lv_event_t e;
-    e.current_target = target;
-    e.original_target = target;
-    e.code = code;
-    e.param = param;
-    e.prev = g.event_stack;
-    g.event_stack = &e;
-    if (run_callbacks(&e, callbacks, true)) run_callbacks(&e, callbacks, false);
-    g.event_stack = e.prev;
-    return e.deleted ? LV_RESULT_INVALID : LV_RESULT_OK;
+    EventFrame frame(target, code, param);
+    if (run_callbacks(&frame.e, callbacks, true)) run_callbacks(&frame.e, callbacks, false);
+    return frame.e.deleted ? LV_RESULT_INVALID : LV_RESULT_OK;
 }
 
 }  // namespace lv
@@ -180,14 +189,8 @@ void* lv_event_dsc_get_user_data(lv_event_dsc_t* dsc) {
 
 lv_result_t lv_obj_send_event(lv_obj_t* obj, lv_event_code_t event_code, void* param) {
     if (!obj) return LV_RESULT_OK;
-    auto& g = lv::global();
-    lv_event_t e;
-    e.current_target = obj;
-    e.original_target = obj;
-    e.code = event_code;
-    e.param = param;
-    e.prev = g.event_stack;
-    g.event_stack = &e;
+    EventFrame frame(obj, event_code, param);
+    lv_event_t& e = frame.e;
     lv_result_t res = send_to(&e);
     // Bubbles up through the objects that have EVENT_BUBBLE.
     while (res == LV_RESULT_OK && !e.stop_bubbling && !e.stop_processing && !never_bubbles(event_code)) {
@@ -197,7 +200,6 @@ lv_result_t lv_obj_send_event(lv_obj_t* obj, lv_event_code_t event_code, void* p
         e.current_target = current->parent;
         res = send_to(&e);
     }
-    g.event_stack = e.prev;
     return e.deleted ? LV_RESULT_INVALID : res;
 }
 
