@@ -117,7 +117,7 @@ TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePrev
         double at_least, at_most;
     } shares[] = {
         // The set-up's cards are white; the address's is grey.
-        {"wifi-setup", white, 0.5, 1},
+        {"wifi-access-point", white, 0.5, 1},
         {"wifi-phone-joined", white, 0.5, 1},
         {"wifi-connected", white, 0, 0.2},
         // Hello ran and shows its end text.
