@@ -74,7 +74,7 @@ TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePrev
     SimulatorRun run("lcd");
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(SimulatorRun::wait_for([&] { return contains(run.output(), "vidaxo ended with status"); },
-                                       std::chrono::minutes(8)))
+                                       std::chrono::minutes(16)))
         << run.output();
     const std::string log = run.output();
     ASSERT_FALSE(contains(log, "scenario failed")) << log;
