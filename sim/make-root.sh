@@ -101,8 +101,8 @@ EOF
 done
 # The Wi-Fi script names the appliance's Wi-Fi interface and tells whether it has an address; the
 # station's stop takes the address away and its start gives the network's one. The set-up access point
-# (the address the LCD's set-up page names as well) has a client only once sim/wifi-client.sh says one
-# joined, and its stop lets the client go.
+# (the address the LCD's set-up page names as well) is up from its start to its stop, has a client only
+# once sim/wifi-client.sh says one joined, and its stop lets the client go.
 station=${VORMAND_SIM_WIFI_ADDRESS:-10.0.0.7/24}
 cat >>"$root/corvane/scripts/wifi.sh" <<EOF
 case \$1 in
@@ -110,8 +110,9 @@ interface) echo wlan0 ;;
 ip_exists) if ip -4 -o addr show dev wlan0 2>/dev/null | grep -q inet; then echo true; else echo false; fi ;;
 ap_has_device) if [ -e "$root/sim/wifi-client" ]; then echo true; else echo false; fi ;;
 ap_ip) echo 192.168.12.1 ;;
+ap_start) mkdir -p "$root/sim" && : >"$root/sim/wifi-ap" ;;
 ap_stop)
-    rm -f "$root/sim/wifi-client"
+    rm -f "$root/sim/wifi-ap" "$root/sim/wifi-client"
     echo stopped
     ;;
 connect_stop) ip addr flush dev wlan0 2>/dev/null ;;

@@ -370,7 +370,8 @@ while kill -0 "$lumeno" 2>/dev/null || lumeno_ended; do
         if [[ -e $VORMAND_ROOT/sim/wifi-client ]]; then
             "$here/wifi-client.sh" "$VORMAND_ROOT" leave
         else
-            "$here/wifi-client.sh" "$VORMAND_ROOT" join
+            # Waits for the access point to be up, as a phone does, without holding the keys.
+            "$here/wifi-client.sh" "$VORMAND_ROOT" join &
         fi
         ;;
     q) finish ;;

@@ -10,7 +10,7 @@
 #   api PATH JSON                a POST to the local API (the answer is printed)
 #   bridge ARGUMENT...           sim/bridge.sh on the simulated bridge (input 1280x720@60, signal off ...)
 #   repository off|on            stops the App Hub's repository, or starts it again
-#   wifi-client join|leave       a client joins the Wi-Fi set-up's access point, or leaves it
+#   wifi-client join|leave       a client joins the Wi-Fi set-up's access point once it is up, or leaves it
 #   snapshot                     asks lumeno for its snapshot (SIGRTMIN+1): the BMP, named after the window
 #                                shown, is copied into $out/scenario
 # Each step is followed by VORMAND_SIM_SETTLE seconds (default 1) before its screenshot.

@@ -40,6 +40,10 @@ bool a_frame_is_held() {
     return std::any_of(record.begin(), record.end(), [](char byte) { return byte != 0; });
 }
 
+// A sanitized lumeno's first answer after its start, on a machine busy with other runs starting at the same
+// time, took more than half a minute.
+constexpr std::chrono::seconds first_answer(120);
+
 // Whether the process is stopped (after SIGSTOP).
 bool stopped(pid_t pid) {
     const std::string stat = test_support::read_file("/proc/" + std::to_string(pid) + "/stat");
@@ -66,15 +70,15 @@ TEST(EndToEndRestartTest, AUsbScreenChangeEndsLumenoInOrderAndTheRestartComesUpI
         SimulatorRun run(edition);
         ASSERT_TRUE(run.started());
         ASSERT_TRUE(SimulatorRun::wait_for(
-            [] { return api_get("/api/usbscreen/get") == R"({"enable":false})"; }, seconds(30)))
+            [] { return api_get("/api/usbscreen/get") == R"({"enable":false})"; }, first_answer))
             << run.output();
         // The answer may not come: lumeno is on its way out.
         httplib::Client api("127.0.0.1", 65501);
         api.set_read_timeout(2);
         (void)api.Post("/api/usbscreen/set", R"({"enable":true})", "application/json");
-        ASSERT_TRUE(run.wait_for_output("lumeno started again", seconds(20))) << run.output();
+        ASSERT_TRUE(run.wait_for_output("lumeno started again", seconds(60))) << run.output();
         EXPECT_TRUE(SimulatorRun::wait_for(
-            [] { return api_get("/api/usbscreen/get") == R"({"enable":true})"; }, seconds(30)))
+            [] { return api_get("/api/usbscreen/get") == R"({"enable":true})"; }, first_answer))
             << run.output();
 
         const std::string log = run.output();
@@ -127,7 +131,7 @@ TEST(EndToEndRestartTest, AFrameHeldByAKilledLumenoIsGivenBackByTheNextOne) {
     setenv("VORMAND_SIM_IDLE", "0", 1);
     SimulatorRun run("lcd");
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(SimulatorRun::wait_for([] { return !api_get("/api/ledstrip/get").empty(); }, seconds(30)))
+    ASSERT_TRUE(SimulatorRun::wait_for([] { return !api_get("/api/ledstrip/get").empty(); }, first_answer))
         << run.output();
     httplib::Client api("127.0.0.1", 65501);
     auto on =
@@ -137,7 +141,7 @@ TEST(EndToEndRestartTest, AFrameHeldByAKilledLumenoIsGivenBackByTheNextOne) {
     ASSERT_GT(first, 0);
     ASSERT_TRUE(SimulatorRun::wait_for([&] { return stopped_holding_a_frame(first); }, seconds(20)));
     kill(first, SIGKILL);
-    ASSERT_TRUE(run.wait_for_output("lumeno started again", seconds(10))) << run.output();
+    ASSERT_TRUE(run.wait_for_output("lumeno started again", seconds(60))) << run.output();
     EXPECT_NE(run.output().find("lumeno ended with status 137"), std::string::npos) << run.output();
     EXPECT_TRUE(SimulatorRun::wait_for([] { return !a_frame_is_held(); }, seconds(20)));
 

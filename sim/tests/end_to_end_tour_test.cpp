@@ -74,7 +74,7 @@ TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePrev
     SimulatorRun run("lcd");
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(SimulatorRun::wait_for([&] { return contains(run.output(), "vidaxo ended with status"); },
-                                       std::chrono::minutes(8)))
+                                       std::chrono::minutes(16)))
         << run.output();
     const std::string log = run.output();
     ASSERT_FALSE(contains(log, "scenario failed")) << log;
@@ -117,7 +117,7 @@ TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePrev
         double at_least, at_most;
     } shares[] = {
         // The set-up's cards are white; the address's is grey.
-        {"wifi-setup", white, 0.5, 1},
+        {"wifi-access-point", white, 0.5, 1},
         {"wifi-phone-joined", white, 0.5, 1},
         {"wifi-connected", white, 0, 0.2},
         // Hello ran and shows its end text.

@@ -73,7 +73,8 @@ TEST(EndToEndWifiTest, TheSetUpFromNoAddressShowsReadableQrCodesAndEndsWithTheAd
     std::this_thread::sleep_for(seconds(1));
 
     press_key(std::chrono::milliseconds(4500));
-    ASSERT_TRUE(run.wait_for_output("Mode START_AP --> DRAW_PAGE1", seconds(20))) << run.output();
+    // The access point's start runs two scripts, which a busy machine can hold back by many seconds.
+    ASSERT_TRUE(run.wait_for_output("Mode START_AP --> DRAW_PAGE1", seconds(60))) << run.output();
     const std::string join = wait_for_qr(run, "WIFI:");
     EXPECT_TRUE(join.starts_with("WIFI:T:WPA;S:Vormand-")) << join;
     const auto password_at = join.find(";P:");

@@ -109,6 +109,7 @@ TEST(RunSurroundingsTest, TheWifiScriptAnswersForTheAccessPointItsClientAndTheSt
         {"access point", "ap_ip", "192.168.12.1\n"},
         {"no address yet", "ip_exists", "false\n"},
         {"no client yet", "ap_has_device", "false\n"},
+        {"the access point starts", "ap_start Vormand-test test-pass", ""},
         {"a client joins",
          client + " join >/dev/null && " + test_support::in_root("/corvane/scripts/wifi.sh").string() +
              " ap_has_device",
