@@ -17,6 +17,18 @@ AxeraFixture::AxeraFixture(int32_t width, int32_t height, int32_t fps) {
     LineSink::attach(sink_, *util_->get_logger());
 }
 
+void AxeraFixture::destroy() {
+    if (!util_) return;
+    // Unlike the daemon's teardown, it goes on past failed calls: a sensor module left open stays loaded in
+    // this process, and the next case's dlopen would answer it again, whatever then lies at its path.
+    util_->unlink();
+    while (!util_->ivps_deinit()) {
+    }
+    while (!util_->vin_deinit()) {
+    }
+    util_.reset();
+}
+
 bool AxeraFixture::bring_up() {
     return util_->sys_init() && util_->pool_init(vidaxo::pool_width, vidaxo::pool_height) &&
            util_->vin_init() && util_->ivps_init() && util_->link();

@@ -13,10 +13,13 @@
 class AxeraFixture {
   public:
     explicit AxeraFixture(int32_t width = 1920, int32_t height = 1080, int32_t fps = 60);
+    ~AxeraFixture() { destroy(); }
+    AxeraFixture(const AxeraFixture&) = delete;
+    AxeraFixture& operator=(const AxeraFixture&) = delete;
 
     vidaxo::AxeraUtil& util() { return *util_; }
-    // Destroys the object, as at process exit.
-    void destroy() { util_.reset(); }
+    // Takes down what is still up, then destroys the object, as at process exit.
+    void destroy();
     const LineSink& log() const { return *sink_; }
     // The log, kept also after destroy().
     std::shared_ptr<LineSink> sink() const { return sink_; }

@@ -5,6 +5,7 @@
 #include <array>
 #include <csignal>
 
+#include "test_support/new_process.h"
 #include "tools/exit_signals.h"
 #include "vidaxo/process_objects.h"
 
@@ -22,12 +23,15 @@ TEST(StopSignals, SigintAndSigtermClearTheRunFlag) {
     }
 }
 
+// The exit-signal registry keeps a stop it caught until the process ends.
 TEST(StopSignals, AStopThatArrivedBeforeTheHandlersIsNotLost) {
-    install_exit_signals(stop_signals);
-    raise(SIGTERM);
-    EXPECT_TRUE(vidaxo::running.load());
-    vidaxo::install_stop_signal_handlers();
-    EXPECT_FALSE(vidaxo::running.load());
+    test_support::in_new_process([] {
+        install_exit_signals(stop_signals);
+        raise(SIGTERM);
+        EXPECT_TRUE(vidaxo::running.load());
+        vidaxo::install_stop_signal_handlers();
+        EXPECT_FALSE(vidaxo::running.load());
+    });
 }
 
 TEST(StopSignals, WithoutASignalTheFlagStaysSet) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "appliance.h"
+#include "test_support/new_process.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -45,12 +46,15 @@ TEST(VidaxoApp, SigpipeIsIgnoredFromTheStart) {
     EXPECT_EQ(action.sa_handler, SIG_IGN);
 }
 
+// This path leaves the listening socket and the log file's sink open for the process's end.
 TEST(VidaxoApp, MissingSocModulesEndWithMinusOneAfterTenSeconds) {
-    appliance::prepare();
-    fs::remove(test_support::in_root("/sys/module/ax_audio"));
-    InProcessRun run;
-    EXPECT_EQ(run({}), -1);
-    EXPECT_EQ(run.sleeps, std::vector<std::chrono::milliseconds>(20, 500ms));
+    test_support::in_new_process([] {
+        appliance::prepare();
+        fs::remove(test_support::in_root("/sys/module/ax_audio"));
+        InProcessRun run;
+        EXPECT_EQ(run({}), -1);
+        EXPECT_EQ(run.sleeps, std::vector<std::chrono::milliseconds>(20, 500ms));
+    });
 }
 
 TEST(VidaxoApp, DumpRawLogsAtDebugToTheConsole) {
@@ -70,12 +74,15 @@ TEST(VidaxoApp, DumpRawLogsAtDebugToTheConsole) {
     EXPECT_FALSE(fs::exists(test_support::in_root("/var/log/corvane/vin.log")));
 }
 
+// The stop shuts the logging library down, as the process is to end.
 TEST(VidaxoApp, AStopDuringTheBridgeWaitEndsTheThreadsAtOnce) {
-    appliance::prepare("", "", "");
-    InProcessRun run([] { raise(SIGTERM); });
-    EXPECT_EQ(run({}), 0);
-    EXPECT_EQ(run.sleeps.size(), 50u);
-    EXPECT_FALSE(fs::exists(test_support::in_root("/run/kvm/vin_sock")));
+    test_support::in_new_process([] {
+        appliance::prepare("", "", "");
+        InProcessRun run([] { raise(SIGTERM); });
+        EXPECT_EQ(run({}), 0);
+        EXPECT_EQ(run.sleeps.size(), 50u);
+        EXPECT_FALSE(fs::exists(test_support::in_root("/run/kvm/vin_sock")));
+    });
 }
 
 }  // namespace

@@ -120,8 +120,7 @@ TEST(VidaxoProcess, AConfigurationItCannotUseEndsWithOneAndItsReason) {
         {false, nullptr, "Failed to create "},
     };
     for (const auto& c : cases) {
-        fs::remove_all(test_support::root());
-        fs::create_directories(test_support::root());
+        test_support::reset_root();
         appliance::prepare();
         if (!c.etc) fs::remove_all(test_support::in_root("/etc"));
         if (c.config != nullptr) test_support::write_file(config_path(), c.config);

@@ -87,4 +87,8 @@ void reset_fakes() {
     write_file(fakes() / "calls.log", "");
 }
 
+void reset_root() {
+    for (const auto& entry : fs::directory_iterator(root())) fs::remove_all(entry.path());
+}
+
 }  // namespace test_support

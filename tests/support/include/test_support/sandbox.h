@@ -33,4 +33,8 @@ void install_fake_script(std::string_view tool, std::string_view script);
 // calls it when done, so the tests after it in the same process start from there too.
 void reset_fakes();
 
+// The appliance root as the sandbox made it: empty. Called when a case that wrote below it is done, so
+// the cases after it in the same process find none of its files.
+void reset_root();
+
 }  // namespace test_support
