@@ -21,6 +21,7 @@
 #include "axbuf/axframe_reader.h"
 #include "fake_ui_app.h"
 #include "lumeno_test_support.h"
+#include "test_support/new_process.h"
 #include "test_support/unix_stream_listener.h"
 #include "tools/fixed_path.h"
 #include "tools/kv_store.h"
@@ -245,7 +246,7 @@ TEST(StartupTest, OnlyARegularLanguageFileIsReadAndOnlyItsStart) {
     }
 }
 
-// The stop flag is never cleared, so this case needs a process of its own (as every case has).
+// The setup program stops start-up with a real SIGTERM to this process.
 TEST(StartupTest, SigtermDuringTheSetupProgramEndsInOrder) {
     auto program = test_support::in_root("/usr/bin/lumeno_setup");
     std::filesystem::create_directories(test_support::in_root("/tmp"));
@@ -366,18 +367,21 @@ TEST(StartupTest, AnApplicationThatThrowsStillStopsInOrder) {
 
 namespace {
 
+// The catalogue is the process's and is set up once: the case runs in a process of its own.
 TEST(StartupTest, TheLvglAppBringsTheUserAppCatalogue) {
-    test_support::write_file(test_support::in_root("/dev/fb0"), "");
-    std::filesystem::create_directories(test_support::in_root("/dev/shm/corvane"));
-    write_config("[ui]\nsetup = false\n");
-    std::shared_ptr<FakeUiApp> app;
-    StartupDeps deps{HardwareInfo::from_line(""), {}, fake_factory(app, {.ask_api = false}, {})};
-    EXPECT_TRUE(UserAppManager::instance().merge_with_local({{"clock", {}}}).empty());
-    auto run = run_lumeno({"-d"}, deps);
-    ASSERT_EQ(run.result, 0) << run.out;
-    // Only an initialised catalogue merges the installed apps.
-    EXPECT_EQ(UserAppManager::instance().merge_with_local({{"clock", {}}}).size(), 1u);
-    EXPECT_TRUE(std::filesystem::is_directory(test_support::in_root("/dev/shm/corvane/ui")));
+    test_support::in_new_process([] {
+        test_support::write_file(test_support::in_root("/dev/fb0"), "");
+        std::filesystem::create_directories(test_support::in_root("/dev/shm/corvane"));
+        write_config("[ui]\nsetup = false\n");
+        std::shared_ptr<FakeUiApp> app;
+        StartupDeps deps{HardwareInfo::from_line(""), {}, fake_factory(app, {.ask_api = false}, {})};
+        EXPECT_TRUE(UserAppManager::instance().merge_with_local({{"clock", {}}}).empty());
+        auto run = run_lumeno({"-d"}, deps);
+        ASSERT_EQ(run.result, 0) << run.out;
+        // Only an initialised catalogue merges the installed apps.
+        EXPECT_EQ(UserAppManager::instance().merge_with_local({{"clock", {}}}).size(), 1u);
+        EXPECT_TRUE(std::filesystem::is_directory(test_support::in_root("/dev/shm/corvane/ui")));
+    });
 }
 
 }  // namespace

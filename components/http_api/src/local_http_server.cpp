@@ -58,9 +58,12 @@ LocalHttpServer::LocalHttpServer(const HttpHandlerRegistry& registry, std::share
     server_.new_task_queue = [this] {
         return new GrowingThreadPool(resident_threads(), kThreadLimit, kLinger, waiting_connections_);
     };
-    // The library's options, and the listening socket noted to lengthen its backlog once it listens.
+    // Address reuse, so that the connections a stop closed do not keep the port from the next listener;
+    // not the library's port sharing, with which a second listener would take the port too and be handed
+    // some of its connections. The socket is noted to lengthen its backlog once it listens.
     server_.set_socket_options([this](int fd) {
-        httplib::default_socket_options(fd);
+        int yes = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         listening_fd_ = fd;
     });
     server_.set_pre_routing_handler(refuse_large_body);

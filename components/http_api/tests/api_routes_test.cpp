@@ -1,7 +1,11 @@
 #include "http_api/api_routes.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <spdlog/sinks/ostream_sink.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <stdexcept>
@@ -226,6 +230,42 @@ TEST(LocalHttpServerTest, APortOutOfRangeIsNotBound) {
         EXPECT_EQ(server.port(), 0);
         server.stop();
     }
+}
+
+// Another program's listener on the loopback port, with the address reuse every server sets.
+bool other_program_listens(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool listens = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 1) == 0;
+    close(fd);
+    return listens;
+}
+
+TEST(LocalHttpServerTest, APortTakenByAnotherServerIsNotBound) {
+    HttpHandlerRegistry registry;
+    auto logger = std::make_shared<spdlog::logger>("http_server_thread");
+    LocalHttpServer first(registry, logger);
+    ASSERT_TRUE(first.start(65501));
+    LocalHttpServer second(registry, logger);
+    EXPECT_FALSE(second.start(65501));
+    EXPECT_EQ(second.port(), 0);
+}
+
+TEST(LocalHttpServerTest, AStoppedServerLeavesItsPortToAnotherProgram) {
+    HttpHandlerRegistry registry;
+    registry.add(std::make_shared<StubHandler>());
+    LocalHttpServer server(registry, std::make_shared<spdlog::logger>("http_server_thread"));
+    ASSERT_TRUE(server.start(65501));
+    // The server closes the connection after its reply, so the port keeps it for a while after the stop.
+    httplib::Client client("127.0.0.1", 65501);
+    ASSERT_TRUE(client.Get("/api/stub/get"));
+    server.stop();
+    EXPECT_TRUE(other_program_listens(65501));
 }
 
 }  // namespace

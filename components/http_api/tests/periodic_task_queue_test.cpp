@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "test_support/interrupter.h"
+#include "test_support/new_process.h"
 #include "tools/exit_signals.h"
 #include "tools/kv_store.h"
 
@@ -143,24 +144,27 @@ TEST_F(PeriodicTaskQueueTest, AnEmptyQueueReturnsAtOnce) {
     EXPECT_TRUE(time.sleeps.empty());
 }
 
+// The stop signal's handler and its raised flag are the process's: the case runs in a process of its own.
 TEST(PeriodicTaskQueueSignalTest, AStopSignalDuringASleepEndsTheQueueAtItsNextPass) {
-    constexpr std::array<int, 1> stop{SIGTERM};
-    install_exit_signals(stop);
-    KVStore::instance().set_bool("need_exit", false);
-    auto logger = std::make_shared<spdlog::logger>("monitor_thread");
-    PeriodicTaskQueue queue(logger);
-    int passes = 0;
-    queue.add([&] { ++passes; }, 100);
-    std::thread signaller([] {
-        std::this_thread::sleep_for(150ms);
-        kill(getpid(), SIGTERM);
+    test_support::in_new_process([] {
+        constexpr std::array<int, 1> stop{SIGTERM};
+        install_exit_signals(stop);
+        KVStore::instance().set_bool("need_exit", false);
+        auto logger = std::make_shared<spdlog::logger>("monitor_thread");
+        PeriodicTaskQueue queue(logger);
+        int passes = 0;
+        queue.add([&] { ++passes; }, 100);
+        std::thread signaller([] {
+            std::this_thread::sleep_for(150ms);
+            kill(getpid(), SIGTERM);
+        });
+        auto begin = Clock::now();
+        queue.run();
+        signaller.join();
+        EXPECT_LT(Clock::now() - begin, 600ms);
+        EXPECT_GE(passes, 1);
+        EXPECT_EQ(KVStore::instance().get_string("need_exit"), "true");
     });
-    auto begin = Clock::now();
-    queue.run();
-    signaller.join();
-    EXPECT_LT(Clock::now() - begin, 600ms);
-    EXPECT_GE(passes, 1);
-    EXPECT_EQ(KVStore::instance().get_string("need_exit"), "true");
 }
 
 TEST(PeriodicTaskQueueSleepTest, SleepsTheWholeDurationOnTheMonotonicClock) {

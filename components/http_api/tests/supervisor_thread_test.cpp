@@ -48,6 +48,8 @@ class SupervisorThreadTest : public testing::Test {
     void SetUp() override {
         log_file = test_support::in_root("/var/log/corvane/lumeno.log");
         LogSinkSettings::set(log_file.string(), 2 * 1024 * 1024, 3);
+        // The shared file sink stays open for the whole process: a case reads only what it logged.
+        log_start = flushed_log().size();
         spdlog::set_level(spdlog::level::debug);
         KVStore::instance().set_bool("need_exit", false);
         registry.add(std::make_shared<StateHandler>());
@@ -61,7 +63,8 @@ class SupervisorThreadTest : public testing::Test {
         r.port = port;
         return r;
     }
-    std::string log_text() {
+    std::string log_text() { return flushed_log().substr(log_start); }
+    std::string flushed_log() {
         // Loggers of the shared file flush it together.
         DefaultLogger2 flusher("flusher");
         flusher.init("debug", "file", "");
@@ -74,6 +77,7 @@ class SupervisorThreadTest : public testing::Test {
     }
 
     std::filesystem::path log_file;
+    size_t log_start = 0;
     HttpHandlerRegistry registry;
 };
 
@@ -131,6 +135,9 @@ TEST_F(SupervisorThreadTest, ServesTheApiAndRunsTheTasksInOrderUntilNeedExit) {
 TEST_F(SupervisorThreadTest, APortInUseLeavesTheTasksRunning) {
     int holder = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(holder, 0);
+    // Another program's listener, with the address reuse that every server sets.
+    int yes = 1;
+    ASSERT_EQ(setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes), 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(65501);

@@ -25,6 +25,7 @@ void on_exit_signal(int sig) {
 }  // namespace
 
 void install_exit_signals(std::span<const int> signals) {
+    exit_signal_raised.store(false);
     size_t slot = 0;
     for (int sig : signals) {
         if (slot == max_signals) break;

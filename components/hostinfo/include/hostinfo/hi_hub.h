@@ -30,7 +30,7 @@ class HIHub {
 
   private:
     // Tests start each case from the hub a fresh process has.
-    friend struct SingletonReset;
+    friend struct HubReset;
 
     HIHub();
     // Handlers go first; dropping a channel stops and joins its thread.
