@@ -9,7 +9,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "simulator_run.h"
@@ -112,16 +111,27 @@ TEST_F(ApplianceSmokeTest, ANewBridgeInputIsAnnouncedToTheStreamingService) {
     SimulatorRun run("oled");
     ASSERT_TRUE(run.started());
     const auto web_log = run.out() / "web-service.log";
-    // The watcher looks for notices once it has a client.
+    // vidaxo's watcher acts on the bridge's status only while it has a client.
     ASSERT_TRUE(SimulatorRun::wait_for(
         [&] { return test_support::read_file(web_log).find("connected to") != std::string::npos; },
         std::chrono::seconds(20)))
         << run.output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto bridge = [](const std::string& arguments) {
+        const std::string command = std::string(VORMAND_SOURCE_DIR) + "/sim/bridge.sh " +
+                                    test_support::root().string() + " " + arguments + " >/dev/null";
+        return std::system(command.c_str()) == 0;
+    };
+    // It watches with that client once it logs a rewrite of the status it has.
+    ASSERT_TRUE(SimulatorRun::wait_for(
+        [&] {
+            return bridge("status stable") &&
+                   SimulatorRun::wait_for_text(run.out() / "vidaxo.log", "LT6911 status is stable",
+                                               std::chrono::milliseconds(500));
+        },
+        std::chrono::seconds(20)))
+        << test_support::read_file(run.out() / "vidaxo.log");
 
-    const std::string bridge = std::string(VORMAND_SOURCE_DIR) + "/sim/bridge.sh " +
-                               test_support::root().string() + " input 1280x720@60 >/dev/null";
-    ASSERT_EQ(std::system(bridge.c_str()), 0);
+    ASSERT_TRUE(bridge("input 1280x720@60"));
     EXPECT_TRUE(SimulatorRun::wait_for(
         [&] {
             return test_support::read_file(web_log).find(
