@@ -133,8 +133,11 @@ repository_stop() {
     [[ -s $repository_pid ]] || return 0
     local pid
     pid=$(cat "$repository_pid")
+    # Signalled before its pid file goes: a stop signal's finish that runs once the rm is done would find
+    # no repository to stop and leave it running.
+    kill -TERM "$pid" 2>/dev/null || pid=
     rm -f "$repository_pid"
-    kill -TERM "$pid" 2>/dev/null || return 0
+    [[ -n $pid ]] || return 0
     wait "$pid" 2>/dev/null || true
     for _ in $(seq 50); do
         kill -0 "$pid" 2>/dev/null || return 0

@@ -9,14 +9,16 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "strip_record.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+class ApplianceSmokeTest : public SimulatorTest {};
 
 double mean_red(const std::vector<Rgb>& leds, size_t first, size_t count) {
     return mean_of(leds, &Rgb::red, first, count);
@@ -27,7 +29,7 @@ double mean_red(const std::vector<Rgb>& leds, size_t first, size_t count) {
 // switching it off makes it black, the terminal's key l switches it off and on again with its stored counts,
 // and SIGTERM stops both with status 0, lumeno first, each end told once, with no frame left held (vidaxo
 // would otherwise fail to reset its pools and ask for a reboot).
-TEST(ApplianceSmokeTest, TheStripFollowsTheTestPatternAndBothProgramsStopInOrder) {
+TEST_F(ApplianceSmokeTest, TheStripFollowsTheTestPatternAndBothProgramsStopInOrder) {
     SimulatorRun run("oled", SimulatorRun::Start::here_on_a_terminal);
     ASSERT_TRUE(run.started());
     httplib::Client api("127.0.0.1", 65501);
@@ -105,20 +107,31 @@ TEST(ApplianceSmokeTest, TheStripFollowsTheTestPatternAndBothProgramsStopInOrder
 
 // A new input on the simulated bridge reaches vidaxo as the driver's notice: it rebuilds the pipeline and
 // tells its client, the run's streaming service, the new format.
-TEST(ApplianceSmokeTest, ANewBridgeInputIsAnnouncedToTheStreamingService) {
+TEST_F(ApplianceSmokeTest, ANewBridgeInputIsAnnouncedToTheStreamingService) {
     SimulatorRun run("oled");
     ASSERT_TRUE(run.started());
     const auto web_log = run.out() / "web-service.log";
-    // The watcher looks for notices once it has a client.
+    // vidaxo's watcher acts on the bridge's status only while it has a client.
     ASSERT_TRUE(SimulatorRun::wait_for(
         [&] { return test_support::read_file(web_log).find("connected to") != std::string::npos; },
         std::chrono::seconds(20)))
         << run.output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto bridge = [](const std::string& arguments) {
+        const std::string command = std::string(VORMAND_SOURCE_DIR) + "/sim/bridge.sh " +
+                                    test_support::root().string() + " " + arguments + " >/dev/null";
+        return std::system(command.c_str()) == 0;
+    };
+    // It watches with that client once it logs a rewrite of the status it has.
+    ASSERT_TRUE(SimulatorRun::wait_for(
+        [&] {
+            return bridge("status stable") &&
+                   SimulatorRun::wait_for_text(run.out() / "vidaxo.log", "LT6911 status is stable",
+                                               std::chrono::milliseconds(500));
+        },
+        std::chrono::seconds(20)))
+        << test_support::read_file(run.out() / "vidaxo.log");
 
-    const std::string bridge = std::string(VORMAND_SOURCE_DIR) + "/sim/bridge.sh " +
-                               test_support::root().string() + " input 1280x720@60 >/dev/null";
-    ASSERT_EQ(std::system(bridge.c_str()), 0);
+    ASSERT_TRUE(bridge("input 1280x720@60"));
     EXPECT_TRUE(SimulatorRun::wait_for(
         [&] {
             return test_support::read_file(web_log).find(
@@ -135,7 +148,7 @@ TEST(ApplianceSmokeTest, ANewBridgeInputIsAnnouncedToTheStreamingService) {
 // framebuffer shim and the input FIFOs and runs its windows until SIGTERM stops lumeno, then vidaxo, both
 // with 0. Meanwhile the simulator prints its figures: the time to the first frame, the idle CPU use and the
 // UI loop's step times under touch input.
-TEST(ApplianceSmokeTest, TheLcdEditionRunsTheTouchscreenAppOnTheSimulatedPanel) {
+TEST_F(ApplianceSmokeTest, TheLcdEditionRunsTheTouchscreenAppOnTheSimulatedPanel) {
     setenv("VORMAND_SIM_IDLE", "2", 1);
     setenv("VORMAND_SIM_TOUCH", "2", 1);
     SimulatorRun run("lcd");
@@ -204,7 +217,7 @@ std::optional<Bmp> snapshot_of(const std::filesystem::path& dir, const std::stri
 // A person's tour of the touchscreen UI, as a scenario: the overview comes first; in the window list (a long
 // push of the encoder's key) a touch on the settings entry opens the settings window, and the live preview
 // shows the bridge's test pattern (its top edge red). The run stops by itself at the scenario's end.
-TEST(ApplianceSmokeTest, ATouchOnTheSettingsEntryOpensTheSettingsAndThePreviewShowsTheTestPattern) {
+TEST_F(ApplianceSmokeTest, ATouchOnTheSettingsEntryOpensTheSettingsAndThePreviewShowsTheTestPattern) {
     const auto scenario = test_support::root() / "smoke-scenario.txt";
     test_support::write_file(scenario,
                              "overview        wait      1\n"

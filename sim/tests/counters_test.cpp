@@ -6,10 +6,13 @@
 #include <string>
 
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "test_support/child_process.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+class CountersTest : public SimulatorTest {};
 
 // The sum of the counters on the line of /proc/stat or /proc/net/dev that starts with the name, 0 when
 // the file or the line is not there.
@@ -30,7 +33,7 @@ uint64_t counters_of(const std::filesystem::path& file, const std::string& name)
 // The run's load counters advance every second as the kernel's do, so the status monitor's CPU load and
 // traffic rates are not stuck at 0: the CPU counters are this machine's, the traffic of eth0 and wlan0
 // grows along the run's profile.
-TEST(CountersTest, TheCpuAndTrafficCountersAdvanceEverySecond) {
+TEST_F(CountersTest, TheCpuAndTrafficCountersAdvanceEverySecond) {
     const auto stat = test_support::in_root("/proc/stat");
     const auto dev = test_support::in_root("/proc/net/dev");
     std::filesystem::create_directories(dev.parent_path());

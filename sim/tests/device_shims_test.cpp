@@ -4,18 +4,24 @@
 #include <cstdlib>
 #include <string>
 
+#include "simulator_test.h"
 #include "test_support/sandbox.h"
 
 namespace {
 
-// Runs the probe with the shim preloaded on a fresh simulated root; answers its output, empty on failure.
-std::string probe(const std::string& what) {
-    static const bool laid_out = [] {
+// Each case probes a fresh simulated root.
+class DeviceShimsTest : public SimulatorTest {
+  protected:
+    void SetUp() override {
+        SimulatorTest::SetUp();
         const std::string make_root =
             std::string(VORMAND_SOURCE_DIR) + "/sim/make-root.sh " + test_support::root().string();
-        return std::system(make_root.c_str()) == 0;
-    }();
-    if (!laid_out) return {};
+        ASSERT_EQ(std::system(make_root.c_str()), 0);
+    }
+};
+
+// Runs the probe with the shim preloaded; answers its output, empty on failure.
+std::string probe(const std::string& what) {
     const std::string command = "LD_PRELOAD=" VORMAND_SIM_SHIM
                                 " ASAN_OPTIONS=verify_asan_link_order=0 " VORMAND_SHIM_PROBE " " +
                                 what;
@@ -29,7 +35,7 @@ std::string probe(const std::string& what) {
 
 // The panel stands upright (the UI turns its 320 x 172 picture onto it), in RGB565, and its mapped memory
 // is the device file, from which the screenshot tool draws the picture as the user sees it.
-TEST(DeviceShimsTest, TheFramebufferHasThePanelsGeometryAndItsMemoryIsTheFile) {
+TEST_F(DeviceShimsTest, TheFramebufferHasThePanelsGeometryAndItsMemoryIsTheFile) {
     EXPECT_EQ(probe("fb"), "172x320 16bpp line 344 size 110080\n");
     const std::string panel = test_support::read_file(test_support::in_root("/dev/fb0"));
     ASSERT_EQ(panel.size(), 110080U);
@@ -47,7 +53,7 @@ TEST(DeviceShimsTest, TheFramebufferHasThePanelsGeometryAndItsMemoryIsTheFile) {
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xac", 8));
 }
 
-TEST(DeviceShimsTest, AGpioLineReadsItsLevelFromItsFile) {
+TEST_F(DeviceShimsTest, AGpioLineReadsItsLevelFromItsFile) {
     EXPECT_EQ(probe("gpio"), "level 1\n");
     test_support::write_file(test_support::in_root("/sim/gpio/gpiochip3/2"), "0\n");
     EXPECT_EQ(probe("gpio"), "level 0\n");
@@ -55,7 +61,7 @@ TEST(DeviceShimsTest, AGpioLineReadsItsLevelFromItsFile) {
 
 // The bridge's power switches are set with 1 or 0 and read back as the driver answers: "on" or "off";
 // other words are kept as written.
-TEST(DeviceShimsTest, APowerSwitchWrittenOneOrZeroReadsOnOrOff) {
+TEST_F(DeviceShimsTest, APowerSwitchWrittenOneOrZeroReadsOnOrOff) {
     const struct {
         const char* written;
         const char* read;
@@ -66,7 +72,7 @@ TEST(DeviceShimsTest, APowerSwitchWrittenOneOrZeroReadsOnOrOff) {
 
 // A change of the bridge's status raises an event however many went before unread: the driver's event
 // stands for every change until it is read, and no backlog keeps a later one from being raised.
-TEST(DeviceShimsTest, TheBridgeStatusRaisesAnEventAfterAThousandChangesLeftUnread) {
+TEST_F(DeviceShimsTest, TheBridgeStatusRaisesAnEventAfterAThousandChangesLeftUnread) {
     EXPECT_EQ(probe("bridge 1000"), "notified new res\n");
 }
 

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "strip_record.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+class EndToEndLcdTest : public SimulatorTest {};
 
 double mean_green(const StripRecord& strip) {
     return strip.leds.empty() ? 0 : mean_of(strip.leds, &Rgb::green, 0, strip.leds.size());
@@ -18,7 +21,7 @@ double mean_green(const StripRecord& strip) {
 // The roads from the outside in, on one run of the LCD edition: a strip request over the local API lights
 // the strip; a new input at the bridge reaches vidaxo's client as its notice and the strip as new colours
 // (the 720p picture's inside is far greener than the 1080p one's); the host PC's agent is answered "HB".
-TEST(EndToEndLcdTest, TheApiTheBridgeAndTheHostAgentReachTheirEnds) {
+TEST_F(EndToEndLcdTest, TheApiTheBridgeAndTheHostAgentReachTheirEnds) {
     setenv("VORMAND_SIM_IDLE", "0", 1);
     SimulatorRun run("lcd");
     ASSERT_TRUE(run.started());

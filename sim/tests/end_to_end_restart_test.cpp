@@ -11,9 +11,12 @@
 #include <thread>
 
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+class EndToEndRestartTest : public SimulatorTest {};
 
 using std::chrono::seconds;
 
@@ -62,7 +65,7 @@ bool stopped_holding_a_frame(pid_t pid) {
 
 // A switch of the USB display mode over the local API ends lumeno in order (its UI, then its services,
 // vidaxo untouched) and the service manager's restart comes up in the new mode, on both editions.
-TEST(EndToEndRestartTest, AUsbScreenChangeEndsLumenoInOrderAndTheRestartComesUpInTheNewMode) {
+TEST_F(EndToEndRestartTest, AUsbScreenChangeEndsLumenoInOrderAndTheRestartComesUpInTheNewMode) {
     for (const char* edition : {"lcd", "oled"}) {
         SCOPED_TRACE(edition);
         setenv("VORMAND_SIM_RESTARTS", "1", 1);
@@ -103,7 +106,7 @@ TEST(EndToEndRestartTest, AUsbScreenChangeEndsLumenoInOrderAndTheRestartComesUpI
 
 // The OLED edition's guard against a display that takes a second a frame: the first two starts each end
 // at their first slow frame, leaving a marker; the third goes straight to the LCD path.
-TEST(EndToEndRestartTest, TwoSlowOledFramesLeadTheThirdStartToTheLcdPath) {
+TEST_F(EndToEndRestartTest, TwoSlowOledFramesLeadTheThirdStartToTheLcdPath) {
     setenv("VORMAND_SIM_RESTARTS", "2", 1);
     setenv("VORMAND_SIM_OLED_FRAME_MS", "1100", 1);
     SimulatorRun run("oled");
@@ -126,7 +129,7 @@ TEST(EndToEndRestartTest, TwoSlowOledFramesLeadTheThirdStartToTheLcdPath) {
 
 // A lumeno killed while it holds one of vidaxo's frames: the next lumeno gives the frame back at its start,
 // so vidaxo stops cleanly later, with no reboot asked for.
-TEST(EndToEndRestartTest, AFrameHeldByAKilledLumenoIsGivenBackByTheNextOne) {
+TEST_F(EndToEndRestartTest, AFrameHeldByAKilledLumenoIsGivenBackByTheNextOne) {
     setenv("VORMAND_SIM_RESTARTS", "1", 1);
     setenv("VORMAND_SIM_IDLE", "0", 1);
     SimulatorRun run("lcd");

@@ -8,9 +8,12 @@
 #include "png_reader.h"
 #include "rgb.h"
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+class EndToEndTourTest : public SimulatorTest {};
 
 namespace fs = std::filesystem;
 
@@ -67,7 +70,7 @@ bool contains(const std::string& text, const std::string& part) {
 // is deleted, and with the repository stopped the hub says so on a clear page; the bridge's 720p input and
 // its signal cut reach the live preview, and without input the overview's status bar shows no stream; the
 // local API answers every request.
-TEST(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePreview) {
+TEST_F(EndToEndTourTest, TheLcdTourReachesTheServiceManagerTheRepositoryAndThePreview) {
     const std::string tour = std::string(VORMAND_SOURCE_DIR) + "/sim/scenarios/tour-lcd.txt";
     setenv("VORMAND_SIM_SCENARIO", tour.c_str(), 1);
     setenv("VORMAND_SIM_IDLE", "0", 1);

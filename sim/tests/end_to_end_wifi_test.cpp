@@ -7,9 +7,12 @@
 #include <thread>
 
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+class EndToEndWifiTest : public SimulatorTest {};
 
 using std::chrono::seconds;
 
@@ -65,7 +68,7 @@ void wifi_client(const std::string& what) {
 // phone joins; then the web page shows its address (the access point's, as the LCD's set-up names it) with
 // the access point's password, both as QR codes a phone can read; a short press turns the page; once the
 // Wi-Fi has an address the set-up ends and the status page comes back.
-TEST(EndToEndWifiTest, TheSetUpFromNoAddressShowsReadableQrCodesAndEndsWithTheAddress) {
+TEST_F(EndToEndWifiTest, TheSetUpFromNoAddressShowsReadableQrCodesAndEndsWithTheAddress) {
     setenv("VORMAND_SIM_WIFI_ADDRESS", "", 1);
     SimulatorRun run("oled");
     ASSERT_TRUE(run.started());

@@ -23,11 +23,14 @@
 
 #include "run_figures.h"
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "slow_clients.h"
 #include "test_support/child_process.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+class FaultRunTest : public SimulatorTest {};
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -124,7 +127,7 @@ class TricklingBodies {
 
 // SIGTERM ends lumeno within a second while 12 clients hold the local API's connections: 4 trickle a
 // request header, 4 idle and 4 trickle a body.
-TEST(FaultRunTest, SigtermEndsLumenoWithinASecondWhileClientsHoldConnections) {
+TEST_F(FaultRunTest, SigtermEndsLumenoWithinASecondWhileClientsHoldConnections) {
     setenv("VORMAND_SIM_IDLE", "0", 1);
     // The leak check at exit scans the whole heap, a second or more on a loaded machine: the sanitizer's
     // time, not the stop's. Every other run keeps it.
@@ -166,7 +169,7 @@ void PrintTo(const Stall& stall, std::ostream* out) {
     *out << stall.name;
 }
 
-class StalledHelperTest : public testing::TestWithParam<Stall> {};
+class StalledHelperTest : public SimulatorTest, public testing::WithParamInterface<Stall> {};
 
 TEST_P(StalledHelperTest, TheUiKeepsSteppingAndTheApiAnswers) {
     const Stall& stall = GetParam();
@@ -224,7 +227,7 @@ std::unique_ptr<test_support::ChildProcess> start_vidaxo() {
 
 // vidaxo killed while lumeno reads its frames for the strip: the strip stands still; vidaxo started
 // again: the frames come again and the strip follows them.
-TEST(FaultRunTest, FramesResumeWhenVidaxoIsKilledAndStartedAgain) {
+TEST_F(FaultRunTest, FramesResumeWhenVidaxoIsKilledAndStartedAgain) {
     SimulatorRun run("oled");
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(serving("oled")) << run.output();
@@ -253,7 +256,7 @@ TEST(FaultRunTest, FramesResumeWhenVidaxoIsKilledAndStartedAgain) {
 
 // A peer on the sleep socket that takes no connection: lumeno's first and last frame consumer still come
 // and go at once, the strip follows the frames, and the run stops in order.
-TEST(FaultRunTest, AStalledSleepSocketPeerHoldsNeitherTheStripNorTheStop) {
+TEST_F(FaultRunTest, AStalledSleepSocketPeerHoldsNeitherTheStripNorTheStop) {
     const auto path = test_support::in_root("/run/kvm/kvm_sleep_sock");
     std::filesystem::create_directories(path.parent_path());
     const int peer = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -285,7 +288,7 @@ std::string strip_settings() {
 
 // The settings' folder on a file system of 256 KiB: with it full, a setting is answered with the error and
 // lumeno.toml stays as it was; with room again, the setting is saved.
-TEST(FaultRunTest, AFullDiskKeepsTheSettingsFileWholeAndAnswersTheError) {
+TEST_F(FaultRunTest, AFullDiskKeepsTheSettingsFileWholeAndAnswersTheError) {
     const auto folder = test_support::in_root("/etc/kvm");
     std::filesystem::create_directories(folder);
     ASSERT_EQ(mount("vormand-settings", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755"),
@@ -325,7 +328,7 @@ TEST(FaultRunTest, AFullDiskKeepsTheSettingsFileWholeAndAnswersTheError) {
 
 // lumeno killed (SIGKILL) while clients keep changing the strip's settings, again and again: lumeno.toml
 // always parses, and lumeno starts on it and answers one of the values that were sent.
-TEST(FaultRunTest, KillsDuringSettingsWritesLeaveAWholeSettingsFile) {
+TEST_F(FaultRunTest, KillsDuringSettingsWritesLeaveAWholeSettingsFile) {
     const int rounds = run_figures::short_or_long(10, 100);
     for (int round = 0; round < rounds; ++round) {
         SimulatorRun run("oled");

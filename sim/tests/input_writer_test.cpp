@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "test_support/child_process.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+class InputWriterTest : public SimulatorTest {};
 
 // An event's stamp, the time its writer wrote it.
 std::chrono::microseconds stamp_of(const input_event& event) {
@@ -23,7 +26,7 @@ std::chrono::microseconds stamp_of(const input_event& event) {
 // The run's touch panel writer times a tap itself: the touch and its release are two reports written the
 // tap's 100 ms apart, and the helper returns once both are written; with no program reading the panel the
 // helper says so.
-TEST(InputWriterTest, ATapArrivesAsTwoReportsHeldByTheWriterAndAnUnreadPanelIsTold) {
+TEST_F(InputWriterTest, ATapArrivesAsTwoReportsHeldByTheWriterAndAnUnreadPanelIsTold) {
     const auto input = test_support::root() / "sim/input";
     const auto device = test_support::root() / "dev/input/event0";
     std::filesystem::create_directories(input);

@@ -16,9 +16,12 @@
 #include "hostinfo/crc32.h"
 #include "run_figures.h"
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "slow_clients.h"
 
 namespace {
+
+class LoadRunTest : public SimulatorTest {};
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -95,7 +98,7 @@ int host_info_burst(int frames) {
 // (trickling a request header or idle) and a paced burst of host-info frames comes in: every request is
 // answered 200 within 2 s, every frame with "HB", and lumeno's memory and descriptors stay flat. The UI
 // loop's step times meanwhile are printed.
-TEST(LoadRunTest, TheLocalApiAnswersEveryClientWhileTheUiRunsAndLumenoStaysFlat) {
+TEST_F(LoadRunTest, TheLocalApiAnswersEveryClientWhileTheUiRunsAndLumenoStaysFlat) {
     setenv("VORMAND_SIM_IDLE", "0", 1);
     // AddressSanitizer holds freed memory back for a while (256 MB by default): a little, so that lumeno's
     // memory shows what it keeps.

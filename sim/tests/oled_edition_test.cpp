@@ -5,13 +5,16 @@
 #include <string>
 
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "test_support/sandbox.h"
 
 namespace {
 
+class OledEditionTest : public SimulatorTest {};
+
 // The simulator's OLED edition as a person runs it: lumeno with the shims draws the status page, whose
 // picture appears as a PNG, and an interrupt ends it in order.
-TEST(OledEditionTest, LumenoDrawsOnTheSimulatedDisplayAndStopsInOrder) {
+TEST_F(OledEditionTest, LumenoDrawsOnTheSimulatedDisplayAndStopsInOrder) {
     SimulatorRun run("oled");
     ASSERT_TRUE(run.started());
     const auto picture = run.out() / "oled.png";

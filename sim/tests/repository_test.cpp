@@ -7,17 +7,20 @@
 #include <string>
 
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "test_support/child_process.h"
 #include "test_support/sandbox.h"
 #include "userapp/catalogue_file.h"
 
 namespace {
 
+class RepositoryTest : public SimulatorTest {};
+
 const std::filesystem::path repository_dir = std::filesystem::path(VORMAND_SOURCE_DIR) / "sim/repository";
 constexpr const char* repository_path = "/tolvar/Vormand-UserApps/main/";
 
 // The run's catalogue is one the appliance takes: every app it offers comes with its files.
-TEST(RepositoryTest, TheCatalogueOffersAppsWhoseFilesAreThere) {
+TEST_F(RepositoryTest, TheCatalogueOffersAppsWhoseFilesAreThere) {
     const auto catalogue =
         parse_catalogue_file((repository_dir / "scripts/apps.toml").string(), spdlog::default_logger());
     ASSERT_GE(catalogue.size(), 3U);
@@ -35,7 +38,7 @@ TEST(RepositoryTest, TheCatalogueOffersAppsWhoseFilesAreThere) {
 
 // Served over HTTPS with a certificate of its own that the CA file names, the repository answers its files
 // below the repository's path and nothing outside its directory.
-TEST(RepositoryTest, ItServesItsFilesToAClientThatTrustsItsCertificate) {
+TEST_F(RepositoryTest, ItServesItsFilesToAClientThatTrustsItsCertificate) {
     const auto ca = test_support::root() / "repository-ca.pem";
     test_support::ChildProcess service(VORMAND_SIM_REPOSITORY,
                                        {repository_dir.string(), ca.string(), "8443"});

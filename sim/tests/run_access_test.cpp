@@ -6,8 +6,11 @@
 #include <string>
 
 #include "simulator_run.h"
+#include "simulator_test.h"
 
 namespace {
+
+class RunAccessTest : public SimulatorTest {};
 
 // What a command prints, run by a shell in the source tree.
 std::string output_of(const std::string& command) {
@@ -28,7 +31,7 @@ bool contains(const std::string& text, const std::string& part) {
 // A run in a sandbox of its own, as scripts/run.sh starts it, is out of another shell's reach (its local
 // API refuses that shell), and sim/exec.sh takes that shell in: to the API, to the bridge script on the
 // run's root and to lumeno by the pid the run printed, whose SIGTERM ends it in order.
-TEST(RunAccessTest, AnotherShellReachesTheApiTheBridgeAndLumenoThroughExec) {
+TEST_F(RunAccessTest, AnotherShellReachesTheApiTheBridgeAndLumenoThroughExec) {
     setenv("VORMAND_SIM_IDLE", "0", 1);
     SimulatorRun run("lcd", SimulatorRun::Start::own_sandbox);
     ASSERT_TRUE(run.started());

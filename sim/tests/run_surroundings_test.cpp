@@ -8,9 +8,12 @@
 #include "ax_ivps_api.h"
 #include "ax_sys_api.h"
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+class RunSurroundingsTest : public SimulatorTest {};
 
 // What a command prints, or nothing when it cannot be run.
 std::string output_of(const std::string& command) {
@@ -41,7 +44,7 @@ bool a_frame_comes() {
 // mDNS unit (the Settings window asks for its state), the package manager knows the device software's
 // version, the scope runner runs the factory reset's script, and the bridge's signal cut, or its input
 // powered off, stops the SoC's frames until the input comes back.
-TEST(RunSurroundingsTest, TheSystemBusThePackageManagerAndTheSignalCutAnswerAsOnTheAppliance) {
+TEST_F(RunSurroundingsTest, TheSystemBusThePackageManagerAndTheSignalCutAnswerAsOnTheAppliance) {
     setenv("VORMAND_SIM_IDLE", "0", 1);
     SimulatorRun run("lcd");
     ASSERT_TRUE(run.started());
@@ -93,7 +96,7 @@ std::string wifi_script(const std::string& arguments) {
 // The run's Wi-Fi script answers as the appliance's Wi-Fi does: the set-up access point at the address the
 // LCD's set-up page names, a client on it only once one joined (until the access point stops), and an
 // address on wlan0 that the station's start gives and its stop (the Wi-Fi switched off) takes away.
-TEST(RunSurroundingsTest, TheWifiScriptAnswersForTheAccessPointItsClientAndTheStationsAddress) {
+TEST_F(RunSurroundingsTest, TheWifiScriptAnswersForTheAccessPointItsClientAndTheStationsAddress) {
     ASSERT_EQ(std::system(("VORMAND_SIM_WIFI_ADDRESS= " + std::string(VORMAND_SOURCE_DIR) +
                            "/sim/make-root.sh " + test_support::root().string())
                               .c_str()),

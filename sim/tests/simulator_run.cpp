@@ -64,7 +64,10 @@ SimulatorRun::SimulatorRun(const std::string& edition, Start start)
 }
 
 SimulatorRun::~SimulatorRun() {
-    if (pid_ > 0) stop(SIGKILL, true);
+    if (pid_ > 0) {
+        kill_all();
+        pid_ = -1;
+    }
     if (terminal_ >= 0) close(terminal_);
 }
 
@@ -109,12 +112,18 @@ bool SimulatorRun::stop(int signal, bool whole_group) {
     int status = 0;
     const bool ended =
         wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(20));
-    if (!ended) {
-        kill(-pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-    }
+    if (!ended) kill_all();
     pid_ = -1;
     return ended;
+}
+
+void SimulatorRun::kill_all() {
+    // Each program has a process group of its own: found while the script still holds them as its children.
+    const std::vector<pid_t> programs = processes("");
+    kill(-pid_, SIGKILL);
+    for (const pid_t pid : programs) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
 }
 
 namespace {
@@ -148,7 +157,7 @@ std::vector<pid_t> SimulatorRun::processes(const std::string& program) const {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         const pid_t pid = std::stoi(name);
-        if (pid == pid_ || program_of(pid) != program) continue;
+        if (pid == pid_ || (!program.empty() && program_of(pid) != program)) continue;
         pid_t above = parent_of(pid);
         while (above > 1 && above != pid_) above = parent_of(above);
         if (above == pid_) found.push_back(pid);

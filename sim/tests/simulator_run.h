@@ -43,10 +43,13 @@ class SimulatorRun {
     bool stop(int signal, bool whole_group = false);
 
     // The run's processes (the script's descendants) that run the program of that file name, e.g.
-    // "lumeno" or "dbus-daemon": the only ones a test may signal.
+    // "lumeno" or "dbus-daemon" (all of them for ""): the only ones a test may signal.
     std::vector<pid_t> processes(const std::string& program) const;
 
   private:
+    // Kills the script and every program it started, and reaps the script.
+    void kill_all();
+
     pid_t pid_ = -1;
     int terminal_ = -1;
     std::filesystem::path out_;

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "simulator_run.h"
+#include "simulator_test.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+class StoredSettingsTest : public SimulatorTest {};
 
 int ui_loop_steps() {
     const std::string steps = test_support::read_file(test_support::root() / "sim/ui-loop");
@@ -18,7 +21,7 @@ int ui_loop_steps() {
 // A start of the LCD edition and its stop change no stored setting but the backlight level beyond the
 // slider's range (the defaults' 100), which is saved as the slider's end, the same backlight. The strip's
 // level 50 is one of its LED brightness and stays as the file has it.
-TEST(StoredSettingsTest, AStartAndStopOfTheLcdEditionOnlySaveTheBacklightLevelWithinItsRange) {
+TEST_F(StoredSettingsTest, AStartAndStopOfTheLcdEditionOnlySaveTheBacklightLevelWithinItsRange) {
     const auto config = test_support::in_root("/etc/kvm/lumeno.toml");
     const std::string given = R"([backlight]
 autoclock = "none"

@@ -12,10 +12,13 @@
 #include <filesystem>
 #include <string>
 
+#include "simulator_test.h"
 #include "test_support/child_process.h"
 #include "test_support/sandbox.h"
 
 namespace {
+
+class WebServiceTest : public SimulatorTest {};
 
 // vidaxo's socket as vidaxo offers it: one listener at the appliance's path, gone with vidaxo.
 class VinSocket {
@@ -62,7 +65,7 @@ class VinSocket {
 
 // The run's streaming service stays vidaxo's client: it prints each notice, and when vidaxo closes the
 // socket and comes back (a restart), it connects again and goes on printing.
-TEST(WebServiceTest, ItPrintsEveryNoticeAndConnectsAgainAfterVidaxoRestarts) {
+TEST_F(WebServiceTest, ItPrintsEveryNoticeAndConnectsAgainAfterVidaxoRestarts) {
     const std::string first = R"({"fps":60,"height":720,"type":"res_change","width":1280})";
     const std::string second = R"({"fps":30,"height":1080,"type":"res_change","width":1920})";
     auto vidaxo = std::make_unique<VinSocket>();
@@ -99,7 +102,7 @@ void bridge(const std::string& arguments) {
 // The stream status reports the bridge's input while it passes one on; with the receiver's signal cut or
 // the input powered off it reports what the streaming service does without input: the source offline, no
 // resolution, no frames and no bit rate.
-TEST(WebServiceTest, TheStreamStatusFollowsTheBridgesSignalAndPower) {
+TEST_F(WebServiceTest, TheStreamStatusFollowsTheBridgesSignalAndPower) {
     const auto bridge_files = test_support::root() / "proc/lt6911_info";
     bridge("input 1280x720@50");
     for (const char* name : {"power", "hdmi_power"}) test_support::write_file(bridge_files / name, "on\n");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "test_support/child_process.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -69,6 +70,16 @@ TEST_F(Sandbox, NetworkHasOnlyLoopback) {
     for (size_t at = text.find(':'); at != std::string::npos; at = text.find(':', at + 1)) ++interfaces;
     EXPECT_EQ(interfaces, 1) << text;
     EXPECT_NE(text.find("lo:"), std::string::npos);
+}
+
+// A helper started with an entry of a name the test's environment has too sees the entry it was given, also
+// through a shell, which takes the last of two.
+TEST_F(Sandbox, AHelperSeesTheEnvironmentEntryItWasGivenOverTheTestsOwn) {
+    setenv("VORMAND_SANDBOX_CHILD_ENTRY", "the test's", 1);
+    test_support::ChildProcess helper("/bin/sh", {"-c", "echo \"$VORMAND_SANDBOX_CHILD_ENTRY\""},
+                                      {"VORMAND_SANDBOX_CHILD_ENTRY=given"});
+    EXPECT_EQ(helper.line(), "given");
+    unsetenv("VORMAND_SANDBOX_CHILD_ENTRY");
 }
 
 }  // namespace

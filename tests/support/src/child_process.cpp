@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -23,7 +26,16 @@ ChildProcess::ChildProcess(const std::string& program, std::vector<std::string> 
     std::vector<char*> argv{name.data()};
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
+    // An entry given replaces the test's own of its name: with both, a shell would take the later one.
+    const std::size_t given = env.size();
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view own(*entry);
+        const auto key = own.substr(0, own.find('=') + 1);
+        const bool replaced =
+            std::any_of(env.begin(), env.begin() + static_cast<std::ptrdiff_t>(given),
+                        [&](const std::string& entry_given) { return entry_given.starts_with(key); });
+        if (!replaced) env.emplace_back(own);
+    }
     std::vector<char*> envp;
     for (auto& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);

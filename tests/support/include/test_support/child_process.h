@@ -12,7 +12,7 @@ namespace test_support {
 // reaped when the object goes, unless it has been waited for.
 class ChildProcess {
   public:
-    // Extra environment entries ("NAME=value") come before the test's own.
+    // Extra environment entries ("NAME=value") replace the test's own of the same name.
     explicit ChildProcess(const std::string& program, std::vector<std::string> args = {},
                           std::vector<std::string> env = {});
     ~ChildProcess();
