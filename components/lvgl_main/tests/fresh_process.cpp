@@ -1,6 +1,6 @@
-// Every case of this binary leaves the process as a fresh one: when the binary runs whole, the next case
-// must not meet the windows, hub registrations, backlight, language, time format, input clock, files
-// or fake-tool records of the last.
+// Every case of a UI test binary leaves the process as a fresh one: when the binary runs whole, the next
+// case must not meet LVGL's screens and display, the windows, hub registrations, pictures, backlight,
+// language, time format, input clock, files or fake-tool records of the last.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,9 +13,11 @@
 #include <string>
 
 #include "hostinfo/hi_hub.h"
+#include "lvgl.h"
 #include "lvgl_main/backlight/kernel_pwm_backlight_controller.h"
 #include "lvgl_main/i18n/i18n.h"
 #include "lvgl_main/managers/input_manager.h"
+#include "lvgl_main/picture_loader/lv_loader.h"
 #include "lvgl_main/status_bar/status_bar.h"
 #include "lvgl_main/windows/window_register.h"
 #include "test_support/sandbox.h"
@@ -99,6 +101,10 @@ class FreshProcess : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
         SingletonReset::window_register();
         SingletonReset::hub();
+        // LVGL ends after the windows and handlers that hold its objects, as with the process: its displays,
+        // screens, devices and timers go.
+        if (lv_is_initialized()) lv_deinit();
+        LvLoader::instance().clear();
         SingletonReset::backlight();
         reset_translations();
         forget_status_bar_time_format();
