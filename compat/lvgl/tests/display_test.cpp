@@ -187,4 +187,39 @@ TEST_F(DisplayTest, TickMayBeAdvancedFromAnotherThread) {
     EXPECT_EQ(lv_tick_elaps(before), 1000u);
 }
 
+// What a display's DELETE callback found: the target, and whether its screen was still there.
+struct DeleteSeen {
+    void* target = nullptr;
+    bool screen_there = false;
+    int calls = 0;
+};
+
+void on_display_delete(lv_event_t* e) {
+    auto* seen = static_cast<DeleteSeen*>(lv_event_get_user_data(e));
+    auto* disp = static_cast<lv_display_t*>(lv_event_get_target(e));
+    seen->target = disp;
+    seen->screen_there = lv_display_get_screen_active(disp) != nullptr;
+    ++seen->calls;
+}
+
+TEST_F(DisplayTest, ItsDeleteCallbacksRunFirstWhenItIsDeletedOrTheLibraryEnds) {
+    DeleteSeen by_delete;
+    DeleteSeen other_code;
+    lv_display_t* second = lv_display_create(100, 50);
+    lv_display_add_event_cb(second, on_display_delete, LV_EVENT_DELETE, &by_delete);
+    lv_display_add_event_cb(second, on_display_delete, LV_EVENT_REFRESH, &other_code);
+    lv_display_delete(second);
+    EXPECT_EQ(by_delete.target, second);
+    EXPECT_TRUE(by_delete.screen_there);
+    EXPECT_EQ(by_delete.calls, 1);
+    EXPECT_EQ(other_code.calls, 0);
+
+    DeleteSeen by_deinit;
+    lv_display_add_event_cb(disp, on_display_delete, LV_EVENT_ALL, &by_deinit);
+    lv_deinit();
+    EXPECT_EQ(by_deinit.target, disp);
+    EXPECT_EQ(by_deinit.calls, 1);
+    lv_init();
+}
+
 }  // namespace

@@ -164,6 +164,8 @@ void AXFrameReader::stop() {
 void AXFrameReader::release() {
     {
         std::unique_lock lock(frame_lock_);
+        // The next run starts without this run's frame.
+        valid_ = false;
         if (frame_ == nullptr) return;
         if (!all_zero(*frame_)) {
             give_back(reinterpret_cast<void*>(frame_->u64VirAddr[0]), frame_->u32FrameSize);

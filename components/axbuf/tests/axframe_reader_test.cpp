@@ -227,6 +227,9 @@ TEST_F(AXFrameReaderTest, CleanStopLeavesNoFrameHeldAndAZeroRecord) {
     EXPECT_EQ(held_blocks(), 0);
     EXPECT_EQ(count_calls("AX_SYS_Mmap"), count_calls("AX_SYS_Munmap"));
     EXPECT_GT(count_calls("AX_IVPS_ReleaseChnFrame"), 0);
+    // The frame went with its run: the next token's run starts without one.
+    std::vector<uint8_t> after;
+    EXPECT_FALSE(reader.copy_frame(after));
     auto record = stored_record();
     ASSERT_EQ(record.size(), 232u);
     EXPECT_TRUE(all_zero(record));

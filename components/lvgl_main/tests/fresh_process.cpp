@@ -1,13 +1,15 @@
-// Every case of this binary leaves the process as a fresh one: when the binary runs whole, the next case
-// must not meet the windows, hub registrations, backlight, language, time format, input clock, files
-// or fake-tool records of the last.
+// Every case of a UI test binary leaves the process as a fresh one: when the binary runs whole, the next
+// case must not meet LVGL's screens and display, the windows, hub registrations, pictures, backlight,
+// language, time format, input clock, files or fake-tool records of the last.
 
 #include <stdexcept>
 
 #include "hub_reset.h"
+#include "lvgl.h"
 #include "lvgl_main/backlight/kernel_pwm_backlight_controller.h"
 #include "lvgl_main/i18n/i18n.h"
 #include "lvgl_main/managers/input_manager.h"
+#include "lvgl_main/picture_loader/lv_loader.h"
 #include "lvgl_main/status_bar/status_bar.h"
 #include "lvgl_main/windows/window_register.h"
 #include "test_support/sandbox_snapshot.h"
@@ -29,6 +31,10 @@ namespace {
 [[maybe_unused]] const bool installed = test_support::leave_each_case_fresh([] {
     SingletonReset::window_register();
     HubReset::reset();
+    // LVGL ends after the windows and handlers that hold its objects, as with the process: its displays,
+    // screens, devices and timers go.
+    if (lv_is_initialized()) lv_deinit();
+    LvLoader::instance().clear();
     SingletonReset::backlight();
     reset_translations();
     forget_status_bar_time_format();

@@ -184,6 +184,14 @@ TEST(InputManagerStart, AMissingDeviceIsAnError) {
               std::string::npos)
         << log.str();
     EXPECT_EQ(manager.encoder(), nullptr);
+
+    // The next start reads the devices it is given, not the one the failed start had opened.
+    FakeDevice next_encoder("event2");
+    FakeDevice key("event3");
+    FakeDevice touch("event4");
+    ASSERT_TRUE(manager.init({next_encoder.path(), key.path(), touch.path(), true}));
+    next_encoder.connect();
+    next_encoder.send(EV_SYN, SYN_REPORT, 0);
     lv_deinit();
 }
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ax_sim/control.h"
 #include "ax_sys_api.h"
 #include "lvgl_main/pictures/builtin_previews.h"
 #include "test_jpeg.h"
 #include "test_support/eventually.h"
+#include "test_support/new_process.h"
 #include "test_support/unix_stream_listener.h"
 #include "tools/fixed_path.h"
 #include "window_rig.h"
@@ -58,7 +61,8 @@ class LivePreview : public ::testing::Test {
     std::shared_ptr<window_rig::TestLogger> logger = std::make_shared<window_rig::TestLogger>();
     GuardedBasicStatus status;
     GuardedJsonState ui_state;
-    test_support::UnixStreamListener sleep_socket{tools::fixed_path("/run/kvm/kvm_sleep_sock")};
+    std::optional<test_support::UnixStreamListener> sleep_socket{
+        std::in_place, tools::fixed_path("/run/kvm/kvm_sleep_sock")};
     std::unique_ptr<LvglWindowLivePreview> window;
 };
 
@@ -72,15 +76,33 @@ TEST_F(LivePreview, WithoutFramesTheThirdStepShowsNoSignalAndBackReleasesTheToke
     EXPECT_TRUE(lv_obj_has_flag(hdmi_view(), LV_OBJ_FLAG_HIDDEN));
     click(nosignal_view());
     EXPECT_TRUE(lv_obj_has_flag(nosignal_view(), LV_OBJ_FLAG_HIDDEN));
-    EXPECT_EQ(sleep_socket.wait_for(2, test_support::patience), (std::vector<std::string>{"\x03", "\x02"}));
+    EXPECT_EQ(sleep_socket->wait_for(2, test_support::patience), (std::vector<std::string>{"\x03", "\x02"}));
 }
 
 TEST_F(LivePreview, WithoutItsPictureSetItsPreviewIsItsOwnSketch) {
     EXPECT_EQ(window->preview().image(), builtin_preview("livepreview_p1_c0"));
 }
 
+// The capture pipeline while it is in scope: the cases after it find no frames again.
+class CapturePipeline {
+  public:
+    CapturePipeline() : result_(ax_sim::bring_up_pipeline({})) {}
+    ~CapturePipeline() {
+        if (result_ == 0) {
+            EXPECT_EQ(ax_sim::tear_down_pipeline(), 0);
+        }
+    }
+    CapturePipeline(const CapturePipeline&) = delete;
+    CapturePipeline& operator=(const CapturePipeline&) = delete;
+    int32_t result() const { return result_; }
+
+  private:
+    int32_t result_;
+};
+
 TEST_F(LivePreview, TheHdmiViewShowsTheCapturedFrameAndALongPressLeaves) {
-    ASSERT_EQ(ax_sim::bring_up_pipeline({}), 0);
+    const CapturePipeline pipeline;
+    ASSERT_EQ(pipeline.result(), 0);
     click(button(-2));
     ASSERT_TRUE(step_until_shown(hdmi_view()));
     lv_obj_t* image = lv_obj_get_child(hdmi_view(), 0);
@@ -97,19 +119,24 @@ TEST_F(LivePreview, TheHdmiViewShowsTheCapturedFrameAndALongPressLeaves) {
     lv_obj_send_event(image, LV_EVENT_LONG_PRESSED, nullptr);
     EXPECT_EQ(step(), WindowStatus::leave);
     window->pause();
-    EXPECT_EQ(sleep_socket.wait_for(2, test_support::patience), (std::vector<std::string>{"\x03", "\x02"}));
+    EXPECT_EQ(sleep_socket->wait_for(2, test_support::patience), (std::vector<std::string>{"\x03", "\x02"}));
     window->resume({});
     EXPECT_EQ(step(), 0);
 }
 
 TEST_F(LivePreview, AUsbSourceThatCannotStartShowsNoSignal) {
-    // No log file is set up here, so the source's file logger cannot be made.
-    click(button(-1));
-    EXPECT_NE(logger->text().find("Failed to initialize USB display"), std::string::npos) << logger->text();
-    EXPECT_FALSE(lv_obj_has_flag(nosignal_view(), LV_OBJ_FLAG_HIDDEN));
-    EXPECT_EQ(step(), 0);
-    click(nosignal_view());
-    EXPECT_TRUE(lv_obj_has_flag(nosignal_view(), LV_OBJ_FLAG_HIDDEN));
+    // No log file is set up in a new process, so the source's file logger cannot be made; the file sink of
+    // a process that had one stays. The new process listens on the sleep socket's path itself.
+    sleep_socket.reset();
+    test_support::in_new_process([&] {
+        click(button(-1));
+        EXPECT_NE(logger->text().find("Failed to initialize USB display"), std::string::npos)
+            << logger->text();
+        EXPECT_FALSE(lv_obj_has_flag(nosignal_view(), LV_OBJ_FLAG_HIDDEN));
+        EXPECT_EQ(step(), 0);
+        click(nosignal_view());
+        EXPECT_TRUE(lv_obj_has_flag(nosignal_view(), LV_OBJ_FLAG_HIDDEN));
+    });
 }
 
 TEST_F(LivePreview, TheUsbViewShowsTheHostsPicture) {

@@ -11,6 +11,7 @@
 
 #include "kvmb_file.h"
 #include "lvgl_main/picture_loader/kvmb_header.h"
+#include "lvgl_main/windows/common/window_pictures.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -178,6 +179,29 @@ TEST_F(Loader, LoadsMorePicturesThanTheProcessMayOpenFiles) {
 TEST_F(Loader, AnswersForAMissingRootOrLogger) {
     EXPECT_EQ(loader.init(root.string(), nullptr), LvLoader::no_logger);
     EXPECT_EQ(loader.init(root.string(), logger), LvLoader::no_root);
+}
+
+// A window's pictures are the loader's current ones, through the same sequences, after a clear and another
+// scan too.
+TEST_F(Loader, WindowPicturesFollowItsChanges) {
+    put("WindowSettings/frame1", frame_of_width(1));
+    put("WindowSettings/frame2", frame_of_width(2));
+    ASSERT_EQ(loader.init(root.string(), logger), LvLoader::loaded);
+    const WindowPictures& pictures = WindowPictures::of("WindowSettings", *logger);
+    const PictureSequence* entry = find_sequence(pictures.anims(), WindowPreview::entry);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(widths(*entry), (std::vector<int>{1, 2}));
+    EXPECT_EQ(pictures.preview().image(), loader.out_frames("WindowSettings")->front());
+
+    loader.clear();
+    EXPECT_EQ(WindowPictures::of("WindowSettings", *logger).preview().image(), nullptr);
+    EXPECT_TRUE(entry->empty());
+
+    put("WindowSettings/frame3", frame_of_width(3));
+    ASSERT_EQ(loader.init(root.string(), logger), LvLoader::loaded);
+    EXPECT_EQ(&WindowPictures::of("WindowSettings", *logger), &pictures);
+    EXPECT_EQ(pictures.preview().image(), loader.out_frames("WindowSettings")->front());
+    EXPECT_EQ(widths(*entry), (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

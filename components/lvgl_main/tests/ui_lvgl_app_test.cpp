@@ -102,6 +102,27 @@ TEST_F(LvglApp, ASecondStartAnswersAtOnceAndAnotherAppSharesTheDisplay) {
     EXPECT_EQ(lv_display_get_buf_active(display)->data, buffer);
 }
 
+TEST_F(LvglApp, AStartAfterLvglEndedMakesANewDisplayOnItsOwnFramebuffer) {
+    ASSERT_TRUE(app.init(reso()));
+    lv_deinit();
+    EXPECT_EQ(lv_display_get_default(), nullptr);
+
+    const std::string path = test_support::in_root("/dev/fb1").string();
+    MemoryFramebuffer panel{path, 172, 320, 16};
+    UILVGLApp next;
+    next.init("debug", "console", "");
+    ASSERT_TRUE(next.init(UILVGLApp::InitReso{path, "", "", ""}));
+    lv_display_t* display = lv_display_get_default();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(lv_display_get_color_format(display), LV_COLOR_FORMAT_RGB565);
+    EXPECT_EQ(lv_display_get_buf_active(display)->data_size, 320u * 172u * 2u);
+    EXPECT_EQ(display->flush_cb, gated_flush_cb);
+    lv_obj_set_style_bg_color(lv_screen_active(), lv_color_hex(0x0000FF), 0);
+    lv_refr_now(display);
+    EXPECT_FALSE(panel.untouched());
+    EXPECT_TRUE(framebuffer.untouched());
+}
+
 struct Depth {
     std::uint32_t bits;
     lv_color_format_t format;
@@ -290,9 +311,12 @@ TEST_F(LvglApp, EachWindowGetsItsOwnStatusBarAndOverlaysOnTheAppsState) {
     BasicStatus status;
     status.has_eth_ip = true;
     app.on_basic_status(status);
-    ASSERT_TRUE(bar->create(lv_screen_active()));
+    // As a window does, the bar's objects go before the bar.
+    lv_obj_t* window = lv_obj_create(lv_screen_active());
+    ASSERT_TRUE(bar->create(window));
     bar->update();
     EXPECT_EQ(app.get()["status"]["eth"], true);
+    lv_obj_delete(window);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Displays: screens, layers, resolution and rotation, and the buffers rendered frames are flushed from.
 #include "lv/lv_color.h"
 #include "lv/lv_draw_buf.h"
+#include "lv/lv_event.h"
 #include "lv/lv_types.h"
 
 #ifdef __cplusplus
@@ -33,6 +34,10 @@ void lv_display_delete(lv_display_t* disp);
 void lv_display_set_default(lv_display_t* disp);
 lv_display_t* lv_display_get_default(void);
 lv_display_t* lv_display_get_next(lv_display_t* disp);
+// Of the display's own events the callbacks see LV_EVENT_DELETE, first thing when the display is deleted
+// (lv_deinit deletes every display). The target is the display.
+void lv_display_add_event_cb(lv_display_t* disp, lv_event_cb_t event_cb, lv_event_code_t filter,
+                             void* user_data);
 
 // Unrotated orientation.
 void lv_display_set_resolution(lv_display_t* disp, int32_t hor_res, int32_t ver_res);

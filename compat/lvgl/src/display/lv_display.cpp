@@ -153,6 +153,8 @@ lv_display_t* lv_display_create(int32_t hor_res, int32_t ver_res) {
 
 void lv_display_delete(lv_display_t* disp) {
     auto& g = lv::global();
+    lv::send_to_callbacks(disp, disp->events, LV_EVENT_DELETE, nullptr);
+    disp->events.clear();
     while (!disp->screens.empty()) lv_obj_delete(disp->screens.back());
     if (disp->driver_delete_cb) disp->driver_delete_cb(disp);
     lv_timer_delete(disp->refr_timer);
@@ -162,6 +164,16 @@ void lv_display_delete(lv_display_t* disp) {
     }
     if (g.default_display == disp) g.default_display = g.displays.empty() ? nullptr : g.displays.front();
     delete disp;
+}
+
+void lv_display_add_event_cb(lv_display_t* disp, lv_event_cb_t event_cb, lv_event_code_t filter,
+                             void* user_data) {
+    if (!disp || !event_cb) return;
+    auto dsc = std::make_shared<lv_event_dsc_t>();
+    dsc->cb = event_cb;
+    dsc->user_data = user_data;
+    dsc->filter = static_cast<uint32_t>(filter);
+    disp->events.push_back(std::move(dsc));
 }
 
 void lv_display_set_default(lv_display_t* disp) {

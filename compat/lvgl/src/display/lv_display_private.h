@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
+#include "../misc/lv_event_private.h"
 #include "lvgl.h"
 
 struct lv_display_t {
@@ -34,6 +36,7 @@ struct lv_display_t {
     void* driver_data = nullptr;
     void (*driver_delete_cb)(lv_display_t* disp) = nullptr;  // frees a driver's data with the display
     void* user_data = nullptr;
+    std::vector<std::shared_ptr<lv_event_dsc_t>> events;
     bool invalidation_enabled = true;
     std::vector<lv_area_t> inv_areas;   // to redraw at the next refresh
     std::vector<lv_area_t> last_areas;  // redrawn by the last refresh (two buffers in DIRECT mode)

@@ -26,7 +26,8 @@
 
 namespace {
 
-// One display per process, made by the first init and kept to the end.
+// The display of the running LVGL, made by the first init: it is kept until LVGL deletes it (lv_deinit),
+// and the next init after that makes a new one.
 lv_display_t* lvgl_display = nullptr;
 
 // A zero-filled draw buffer aligned as the library needs it.
@@ -45,6 +46,13 @@ class DrawBuffer {
 
 std::optional<DrawBuffer> draw_buf_1;
 std::optional<DrawBuffer> draw_buf_2;
+
+// The display and its buffers go together: a new display is sized by its own framebuffer.
+void forget_display(lv_event_t*) {
+    lvgl_display = nullptr;
+    draw_buf_1.reset();
+    draw_buf_2.reset();
+}
 
 nlohmann::json initial_ui_state() {
     return {{"ui_type", "LCD"},
@@ -135,6 +143,7 @@ void UILVGLApp::set_up_display(const InitReso& reso) {
     std::array<void*, 2> driver_buffers{};
     if (lvgl_display == nullptr) {
         lvgl_display = lv_linux_fbdev_create();
+        lv_display_add_event_cb(lvgl_display, forget_display, LV_EVENT_DELETE, nullptr);
         set_gated_flush_target(lvgl_display->flush_cb);
         lv_display_set_flush_cb(lvgl_display, gated_flush_cb);
         lv_linux_fbdev_set_file(lvgl_display, reso.fb.c_str());

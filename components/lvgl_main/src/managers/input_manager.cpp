@@ -87,11 +87,12 @@ bool LvglInputManager::init(const InitReso& reso) {
                    {key_fd_, reso.key_dev, "keydev"},
                    {touch_fd_, reso.touch_dev, "tpdev"}};
     for (auto& device : devices) {
-        if (device.fd >= 0) continue;
         device.fd = open_device(device.path);
         if (device.fd < 0) {
             get_logger()->error("{} open {}<{}> failed: {}", function_prefix(), device.what, device.path,
                                 std::strerror(errno));
+            // The next init opens the devices it is given, not these.
+            close_devices();
             return false;
         }
     }
@@ -124,14 +125,18 @@ void LvglInputManager::forget(lv_indev_t* indev) {
     if (last_indev_ == indev) last_indev_ = nullptr;
     if (encoder_ != nullptr || keypad_ != nullptr || pointer_ != nullptr) return;
     // Nothing reads the devices any more: the next init starts afresh.
-    for (int* fd : {&encoder_fd_, &key_fd_, &touch_fd_}) {
-        if (*fd >= 0) ::close(*fd);
-        *fd = -1;
-    }
+    close_devices();
     half_step_pending_ = false;
     touch_x_ = touch_y_ = 0;
     touch_pressed_ = false;
     key_pressed_ = false;
+}
+
+void LvglInputManager::close_devices() {
+    for (int* fd : {&encoder_fd_, &key_fd_, &touch_fd_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
 }
 
 bool LvglInputManager::idle_for(std::int64_t ms) const {

@@ -51,6 +51,7 @@ LvLoader& LvLoader::instance() {
 
 int LvLoader::init(std::string_view root, std::shared_ptr<ILogger> logger) {
     if (!logger) return no_logger;
+    ++generation_;
     logger_ = std::move(logger);
     auto log = logger_->get_logger();
     std::error_code error;
@@ -109,6 +110,7 @@ int LvLoader::init(std::string_view root, std::shared_ptr<ILogger> logger) {
 }
 
 void LvLoader::clear() {
+    ++generation_;
     sets_.clear();
     pictures_.clear();
     initialised_ = false;

@@ -18,9 +18,9 @@
 // keeps the latest device status for the windows and serves the "ui" endpoint, whose document the Panel page
 // and the status bars write too.
 //
-// The display, its buffers and the LVGL core are made once per process; a second init repeats only the
-// rest. Status reports arrive on the supervisor thread and "ui" requests on HTTP threads, each under its
-// own lock.
+// The display, its buffers and the LVGL core are made once per LVGL run (until lv_deinit); a second init
+// within it repeats only the rest. Status reports arrive on the supervisor thread and "ui" requests on HTTP
+// threads, each under its own lock.
 class UILVGLApp : public IUIApp, public ILogger, public ISysBasicStatusObs, public IHttpHandler {
   public:
     // What init expects inside its std::any: the framebuffer and the three event devices.

@@ -31,8 +31,9 @@ class LvglInputManager : public ILogger {
     void init(const std::string& level, const std::string& type, const std::string& file) override;
     std::shared_ptr<spdlog::logger> get_logger() override;
 
-    // Opens the devices (non-blocking) and creates the LVGL input devices; false, with the error logged, at
-    // the first device that cannot be opened. A second call after success changes nothing and answers true.
+    // Opens the devices (non-blocking) and creates the LVGL input devices; false, with the error logged and
+    // no device left open, at the first device that cannot be opened. A second call after success changes
+    // nothing and answers true.
     // When LVGL deletes its input devices (lv_deinit), the manager forgets them, and with the last one it
     // closes the devices and drops their state, so that init after the next lv_init starts afresh.
     bool init(const InitReso& reso);
@@ -66,6 +67,7 @@ class LvglInputManager : public ILogger {
     LvglInputManager();
     static void on_indev_deleted(lv_event_t* e);
     void forget(lv_indev_t* indev);
+    void close_devices();
 
     int encoder_fd_ = -1;
     int key_fd_ = -1;

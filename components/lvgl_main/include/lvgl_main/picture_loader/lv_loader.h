@@ -59,12 +59,15 @@ class LvLoader {
     // loader holds the set.
     std::optional<std::vector<const lv_image_dsc_t*>> in_frames(std::string_view set) const;
     std::optional<std::vector<const lv_image_dsc_t*>> out_frames(std::string_view set) const;
+    // Changes with every init and clear: descriptors taken before another generation may be gone.
+    std::uint64_t generation() const { return generation_; }
 
   private:
     LvLoader() = default;
 
     std::shared_ptr<ILogger> logger_;
     bool initialised_ = false;
+    std::uint64_t generation_ = 0;
     std::map<std::string, PictureSet, std::less<>> sets_;
     std::map<std::string, std::shared_ptr<LvBin>> pictures_;
 };

@@ -22,11 +22,14 @@ const WindowPictures& WindowPictures::of(std::string_view set, ILogger& logger) 
         found =
             sets.emplace(std::string(set), std::unique_ptr<WindowPictures>(new WindowPictures(set, logger)))
                 .first;
+    } else if (found->second->generation_ != LvLoader::instance().generation()) {
+        *found->second = WindowPictures(set, logger);
     }
     return *found->second;
 }
 
-WindowPictures::WindowPictures(std::string_view set, ILogger& logger) : set_(set) {
+WindowPictures::WindowPictures(std::string_view set, ILogger& logger)
+    : generation_(LvLoader::instance().generation()), set_(set) {
     const auto& loader = LvLoader::instance();
     if (auto frames = loader.in_frames(set)) {
         in_frames_ = std::move(*frames);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,12 @@ const PictureSequence* find_sequence(const std::vector<WindowPreview>& anims, in
 
 // The pictures a window stands for itself with: the entry and exit sequences of its picture set in the
 // picture loader, and its preview, the first exit picture or the set's built-in sketch. Looked up once per
-// set for the whole process; a missing sequence is logged once and stays empty. UI thread only.
+// set for each generation of the loader's pictures; a missing sequence is logged once then and stays empty.
+// UI thread only.
 class WindowPictures {
   public:
-    // The set's pictures, looked up the first time the name is asked for.
+    // The set's pictures, looked up the first time the name is asked for after the loader changed. The object
+    // stays the same one, so a sequence from anims() always holds the loader's current pictures.
     static const WindowPictures& of(std::string_view set, ILogger& logger);
 
     // Kind 2 with the first exit picture, or the built-in sketch when the set has none.
@@ -30,6 +33,7 @@ class WindowPictures {
   private:
     WindowPictures(std::string_view set, ILogger& logger);
 
+    std::uint64_t generation_;
     std::string set_;
     PictureSequence in_frames_;
     PictureSequence out_frames_;
