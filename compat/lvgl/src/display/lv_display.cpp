@@ -168,12 +168,7 @@ void lv_display_delete(lv_display_t* disp) {
 
 void lv_display_add_event_cb(lv_display_t* disp, lv_event_cb_t event_cb, lv_event_code_t filter,
                              void* user_data) {
-    if (!disp || !event_cb) return;
-    auto dsc = std::make_shared<lv_event_dsc_t>();
-    dsc->cb = event_cb;
-    dsc->user_data = user_data;
-    dsc->filter = static_cast<uint32_t>(filter);
-    disp->events.push_back(std::move(dsc));
+    if (disp && event_cb) lv::add_event_dsc(disp->events, event_cb, filter, user_data);
 }
 
 void lv_display_set_default(lv_display_t* disp) {

@@ -474,12 +474,7 @@ void lv_indev_delete(lv_indev_t* indev) {
 
 void lv_indev_add_event_cb(lv_indev_t* indev, lv_event_cb_t event_cb, lv_event_code_t filter,
                            void* user_data) {
-    if (!indev || !event_cb) return;
-    auto dsc = std::make_shared<lv_event_dsc_t>();
-    dsc->cb = event_cb;
-    dsc->user_data = user_data;
-    dsc->filter = static_cast<uint32_t>(filter);
-    indev->events.push_back(std::move(dsc));
+    if (indev && event_cb) lv::add_event_dsc(indev->events, event_cb, filter, user_data);
 }
 
 lv_indev_t* lv_indev_get_next(lv_indev_t* indev) {

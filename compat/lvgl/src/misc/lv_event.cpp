@@ -109,6 +109,16 @@ void event_mark_deleted(const lv_obj_t* obj) {
     }
 }
 
+lv_event_dsc_t* add_event_dsc(std::vector<std::shared_ptr<lv_event_dsc_t>>& callbacks, lv_event_cb_t cb,
+                              lv_event_code_t filter, void* user_data) {
+    auto dsc = std::make_shared<lv_event_dsc_t>();
+    dsc->cb = cb;
+    dsc->user_data = user_data;
+    dsc->filter = static_cast<uint32_t>(filter);
+    callbacks.push_back(dsc);
+    return dsc.get();
+}
+
 lv_result_t send_to_callbacks(void* target, std::vector<std::shared_ptr<lv_event_dsc_t>> callbacks,
                               lv_event_code_t code, void* param) {
     EventFrame frame(target, code, param);
@@ -123,12 +133,7 @@ extern "C" {
 lv_event_dsc_t* lv_obj_add_event_cb(lv_obj_t* obj, lv_event_cb_t event_cb, lv_event_code_t filter,
                                     void* user_data) {
     if (!obj || !event_cb) return nullptr;
-    auto dsc = std::make_shared<lv_event_dsc_t>();
-    dsc->cb = event_cb;
-    dsc->user_data = user_data;
-    dsc->filter = static_cast<uint32_t>(filter);
-    obj->events.push_back(dsc);
-    return dsc.get();
+    return lv::add_event_dsc(obj->events, event_cb, filter, user_data);
 }
 
 bool lv_obj_remove_event_cb(lv_obj_t* obj, lv_event_cb_t event_cb) {
