@@ -246,31 +246,35 @@ TEST(StartupTest, OnlyARegularLanguageFileIsReadAndOnlyItsStart) {
     }
 }
 
-// The setup program stops start-up with a real SIGTERM to this process.
+// The setup program stops start-up with a real SIGTERM to this process. The stop flag it raises is never
+// cleared: the case runs in a process of its own.
 TEST(StartupTest, SigtermDuringTheSetupProgramEndsInOrder) {
-    auto program = test_support::in_root("/usr/bin/lumeno_setup");
-    std::filesystem::create_directories(test_support::in_root("/tmp"));
-    test_support::write_file(program, "#!/bin/sh\nkill -TERM $PPID\nprintf en-GB > '" +
-                                          test_support::in_root("/tmp/lumeno_setup_lang").string() + "'\n");
-    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    test_support::write_file(test_support::in_root("/dev/fb0"), "");
+    test_support::in_new_process([] {
+        auto program = test_support::in_root("/usr/bin/lumeno_setup");
+        std::filesystem::create_directories(test_support::in_root("/tmp"));
+        test_support::write_file(program, "#!/bin/sh\nkill -TERM $PPID\nprintf en-GB > '" +
+                                              test_support::in_root("/tmp/lumeno_setup_lang").string() +
+                                              "'\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        test_support::write_file(test_support::in_root("/dev/fb0"), "");
 
-    std::shared_ptr<FakeUiApp> app;
-    StartupDeps deps{HardwareInfo::from_line(""),
-                     {},
-                     fake_factory(app, {.result = 5, .wait_for_stop = true, .ask_api = false}, {})};
-    auto begin = std::chrono::steady_clock::now();
-    auto run = run_lumeno({"-d"}, deps);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
+        std::shared_ptr<FakeUiApp> app;
+        StartupDeps deps{HardwareInfo::from_line(""),
+                         {},
+                         fake_factory(app, {.result = 5, .wait_for_stop = true, .ask_api = false}, {})};
+        auto begin = std::chrono::steady_clock::now();
+        auto run = run_lumeno({"-d"}, deps);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
 
-    EXPECT_EQ(run.result, 5);
-    ASSERT_TRUE(app);
-    EXPECT_EQ(app->calls.back(), "run");
-    EXPECT_EQ(read_config()["i18n"]["lang"].value<std::string>(), "en-GB");
-    EXPECT_EQ(KVStore::instance().get_string("need_exit"), "true");
-    EXPECT_THAT(run.out, HasSubstr("app return: 5"));
-    EXPECT_THAT(run.out, HasSubstr("Wait for other threads to exit"));
-    EXPECT_THAT(run.out, HasSubstr("Server thread terminated successfully"));
+        EXPECT_EQ(run.result, 5);
+        ASSERT_TRUE(app);
+        EXPECT_EQ(app->calls.back(), "run");
+        EXPECT_EQ(read_config()["i18n"]["lang"].value<std::string>(), "en-GB");
+        EXPECT_EQ(KVStore::instance().get_string("need_exit"), "true");
+        EXPECT_THAT(run.out, HasSubstr("app return: 5"));
+        EXPECT_THAT(run.out, HasSubstr("Wait for other threads to exit"));
+        EXPECT_THAT(run.out, HasSubstr("Server thread terminated successfully"));
+    });
 }
 
 }  // namespace
@@ -289,25 +293,28 @@ TEST(StartupTest, TheFrameReaderLogsWithTheProgramsSettings) {
 
 // With the strip switched on and no SPI device, the supervisor's task tries a worker every other round;
 // each try takes and gives back a frame token, which the sleep socket shows.
+// It stops with a real SIGTERM, whose flag is never cleared: the case runs in a process of its own.
 TEST(StartupTest, TheLedStripTaskRunsOnTheSupervisorThread) {
-    test_support::write_file(test_support::in_root("/dev/fb0"), "");
-    write_config("[ui]\nsetup = false\n[strip]\nstate = true\nhor = 4\nver = 2\nvalue = 50\n");
-    test_support::UnixStreamListener listener(tools::fixed_path("/run/kvm/kvm_sleep_sock"));
-    std::jthread stopper([&listener] {
-        listener.wait_for(4, std::chrono::seconds(3));
-        kill(getpid(), SIGTERM);
+    test_support::in_new_process([] {
+        test_support::write_file(test_support::in_root("/dev/fb0"), "");
+        write_config("[ui]\nsetup = false\n[strip]\nstate = true\nhor = 4\nver = 2\nvalue = 50\n");
+        test_support::UnixStreamListener listener(tools::fixed_path("/run/kvm/kvm_sleep_sock"));
+        std::jthread stopper([&listener] {
+            listener.wait_for(4, std::chrono::seconds(3));
+            kill(getpid(), SIGTERM);
+        });
+        std::shared_ptr<FakeUiApp> app;
+        StartupDeps deps{HardwareInfo::from_line(""),
+                         {},
+                         fake_factory(app, {.result = 5, .wait_for_stop = true, .ask_api = false}, {})};
+        auto run = run_lumeno({"-d"}, deps);
+        EXPECT_EQ(run.result, 5);
+        auto bytes = listener.connections();
+        ASSERT_GE(bytes.size(), 4u);
+        EXPECT_EQ(bytes[0], "\x03");
+        EXPECT_EQ(bytes[1], "\x02");
+        EXPECT_THAT(run.out, HasSubstr("Server thread terminated successfully"));
     });
-    std::shared_ptr<FakeUiApp> app;
-    StartupDeps deps{HardwareInfo::from_line(""),
-                     {},
-                     fake_factory(app, {.result = 5, .wait_for_stop = true, .ask_api = false}, {})};
-    auto run = run_lumeno({"-d"}, deps);
-    EXPECT_EQ(run.result, 5);
-    auto bytes = listener.connections();
-    ASSERT_GE(bytes.size(), 4u);
-    EXPECT_EQ(bytes[0], "\x03");
-    EXPECT_EQ(bytes[1], "\x02");
-    EXPECT_THAT(run.out, HasSubstr("Server thread terminated successfully"));
 }
 
 // While it runs, posts a job to the worker pool that notes what it sees when it ends, 200 ms later.

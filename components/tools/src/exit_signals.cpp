@@ -25,7 +25,6 @@ void on_exit_signal(int sig) {
 }  // namespace
 
 void install_exit_signals(std::span<const int> signals) {
-    exit_signal_raised.store(false);
     size_t slot = 0;
     for (int sig : signals) {
         if (slot == max_signals) break;

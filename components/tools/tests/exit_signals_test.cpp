@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::array<int, 3> stop_signals{SIGTERM, SIGINT, SIGABRT};
 
-// The flag is process-wide, so each case runs in a child of its own.
+// The flag is process-wide and never cleared, so each case runs in a child of its own.
 TEST(ExitSignalsDeathTest, TwoSignalsRaiseNeedExitOnce) {
     EXPECT_EXIT(
         {
@@ -27,21 +27,6 @@ TEST(ExitSignalsDeathTest, TwoSignalsRaiseNeedExitOnce) {
             store.set_bool("need_exit", false);
             if (!poll_exit_signal() || store.get_string("need_exit") != "true") std::_Exit(14);
             std::_Exit(0);
-        },
-        testing::ExitedWithCode(0), "");
-}
-
-// A second start in the same process begins without the stop of the first.
-TEST(ExitSignalsDeathTest, AStartForgetsTheStopOfAnEarlierRun) {
-    EXPECT_EXIT(
-        {
-            install_exit_signals(stop_signals);
-            raise(SIGTERM);
-            if (!poll_exit_signal()) std::_Exit(10);
-            install_exit_signals(stop_signals);
-            if (poll_exit_signal()) std::_Exit(11);
-            raise(SIGINT);
-            std::_Exit(poll_exit_signal() ? 0 : 12);
         },
         testing::ExitedWithCode(0), "");
 }
