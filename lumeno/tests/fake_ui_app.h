@@ -69,14 +69,11 @@ class FakeUiApp : public IUIApp,
         if (script_.ask_api) ask_api();
         if (script_.throws) throw std::runtime_error("display gone");
         if (!script_.wait_for_stop && !script_.until_status) return script_.result;
-        auto until = std::chrono::steady_clock::now() + test_support::patience;
-        while (std::chrono::steady_clock::now() < until) {
-            if (script_.wait_for_stop && KVStore::instance().get_bool("need_exit").value_or(false))
-                return script_.result;
-            if (script_.until_status && statuses > 0) return script_.result;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return 99;
+        const bool ended = test_support::eventually([this] {
+            return (script_.wait_for_stop && KVStore::instance().get_bool("need_exit").value_or(false)) ||
+                   (script_.until_status && statuses > 0);
+        });
+        return ended ? script_.result : 99;
     }
 
     void init(const std::string& level, const std::string& type, const std::string& file) override {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <vector>
 
@@ -68,10 +69,10 @@ void SimulatorTest::TearDown() {
     for (const auto& [name, value] : environment())
         if (!environment_.contains(name)) unsetenv(name.c_str());
     for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
-    test_support::reset_fakes();
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(test_support::root(), error)) {
-        std::filesystem::remove_all(entry.path(), error);
-        if (error) ADD_FAILURE() << "cannot remove " << entry.path() << ": " << error.message();
+    try {
+        test_support::reset_fakes();
+        test_support::reset_root();
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "the sandbox is not as it was: " << error.what();
     }
 }

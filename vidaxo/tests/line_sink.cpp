@@ -2,7 +2,8 @@
 
 #include <spdlog/logger.h>
 
-#include <thread>
+
+#include "test_support/eventually.h"
 
 void LineSink::attach(const std::shared_ptr<LineSink>& sink, spdlog::logger& logger) {
     logger.sinks().assign({sink});
@@ -53,12 +54,7 @@ bool LineSink::has(const std::string& level, const std::string& text) const {
 
 bool LineSink::wait_for(const std::string& level, const std::string& text,
                         std::chrono::milliseconds timeout) const {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!has(level, text)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return test_support::eventually([&] { return has(level, text); }, timeout);
 }
 
 std::string LineSink::text() const {

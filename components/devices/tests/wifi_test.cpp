@@ -38,9 +38,7 @@ class WifiTest : public testing::Test {
     }
 
     static void set_ping_answer(int call, std::string_view text) {
-        test_support::write_file(
-            std::filesystem::path(std::getenv("VORMAND_FAKES")) / ("hostapd_cli.out." + std::to_string(call)),
-            text);
+        test_support::write_file(test_support::fakes() / ("hostapd_cli.out." + std::to_string(call)), text);
     }
 };
 
@@ -134,7 +132,7 @@ TEST_F(WifiTest, StartApRetriesUntilTheDaemonAnswersThePing) {
     };
     for (const auto& c : cases) {
         std::filesystem::remove(test_support::root() / "wifi.calls");
-        auto fakes = std::filesystem::path(std::getenv("VORMAND_FAKES"));
+        const auto fakes = test_support::fakes();
         std::filesystem::remove(fakes / "calls.log");
         for (int call = 1; call <= 3; ++call) {
             std::filesystem::remove(fakes / ("hostapd_cli.out." + std::to_string(call)));

@@ -24,7 +24,7 @@ class UserPage : public SettingsWindow {
   protected:
     void SetUp() override {
         SettingsWindow::SetUp();
-        fakes = std::getenv("VORMAND_FAKES");
+        fakes = test_support::fakes();
         resume_display_flush();
     }
     void TearDown() override {

@@ -18,11 +18,11 @@ fs::path env_dir(const char* name) {
     return value;
 }
 
+}  // namespace
+
 fs::path fakes() {
     return env_dir("VORMAND_FAKES");
 }
-
-}  // namespace
 
 fs::path root() {
     return env_dir("VORMAND_ROOT");

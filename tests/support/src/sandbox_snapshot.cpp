@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
-#include <stdexcept>
 #include <system_error>
 
 #include "test_support/sandbox.h"
@@ -22,13 +20,6 @@ std::set<fs::path> paths_under(const fs::path& dir) {
          it.increment(error))
         paths.insert(it->path());
     return paths;
-}
-
-fs::path fakes_dir() {
-    const char* dir = std::getenv("VORMAND_FAKES");
-    if (dir == nullptr || *dir == '\0')
-        throw std::runtime_error("VORMAND_FAKES is not set: run the test through ctest");
-    return dir;
 }
 
 class FreshProcess : public ::testing::EmptyTestEventListener {
@@ -49,7 +40,7 @@ class FreshProcess : public ::testing::EmptyTestEventListener {
 
 }  // namespace
 
-SandboxSnapshot::SandboxSnapshot() : root_(root()), fakes_dir_(fakes_dir()) {
+SandboxSnapshot::SandboxSnapshot() : root_(root()), fakes_dir_(fakes()) {
     before_ = paths_under(root_);
     before_.merge(paths_under(fakes_dir_));
     for (const auto& path : paths_under(fakes_dir_)) {

@@ -52,9 +52,7 @@ LvglInputManager::LvglInputManager() {
 // The LVGL input devices belong to the library, which frees them with itself and tells forget: at exit it may
 // already be gone.
 LvglInputManager::~LvglInputManager() {
-    for (int fd : {encoder_fd_, key_fd_, touch_fd_}) {
-        if (fd >= 0) ::close(fd);
-    }
+    close_devices();
 }
 
 void LvglInputManager::init(const std::string& level, const std::string& type, const std::string& file) {

@@ -11,6 +11,9 @@ namespace test_support {
 // The appliance root of this test (VORMAND_ROOT).
 std::filesystem::path root();
 
+// The folder of the recording tool fakes (VORMAND_FAKES), first on PATH.
+std::filesystem::path fakes();
+
 // A fixed appliance path as the program under test resolves it, e.g. in_root("/etc/kvm/lumeno.toml").
 std::filesystem::path in_root(std::string_view fixed);
 
