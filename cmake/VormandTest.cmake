@@ -2,6 +2,12 @@ include(GoogleTest)
 
 set(VORMAND_SANDBOX ${CMAKE_SOURCE_DIR}/tests/sandbox/vormand-sandbox)
 
+if(VORMAND_SANITIZE AND VORMAND_REAL_LVGL)
+    # An installed LVGL 9.2.2 leaks its framebuffer driver's allocations; the UI's own leaks still count.
+    list(APPEND VORMAND_SANITIZER_TEST_PROPERTIES ENVIRONMENT_MODIFICATION
+         "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/real-lvgl-leaks.supp")
+endif()
+
 # A GoogleTest binary whose every case runs on its own in the test sandbox. PROCESSORS is how many cores
 # one case keeps busy (a whole simulated appliance takes several), so CTest's parallel runs stay fair.
 #   vormand_add_gtest(NAME n SOURCES a.cpp ... LIBS lib ... [TIMEOUT s] [PROCESSORS n])
@@ -21,5 +27,6 @@ function(vormand_add_gtest)
         DISCOVERY_MODE PRE_TEST
         TEST_PREFIX "${T_NAME}."
         PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS}
-                   ENVIRONMENT "VORMAND_SANDBOX_KEEP=${CMAKE_SOURCE_DIR}:${CMAKE_BINARY_DIR}")
+                   ENVIRONMENT "VORMAND_SANDBOX_KEEP=${CMAKE_SOURCE_DIR}:${CMAKE_BINARY_DIR}"
+                   ${VORMAND_SANITIZER_TEST_PROPERTIES})
 endfunction()
