@@ -53,4 +53,6 @@ fi
 # A Ctrl-C reaches the whole terminal group: the sandbox ignores it, for the run to stop the programs in order
 # (the sandbox's end would kill them at once); the run takes it back.
 trap '' INT
+# The sandbox keeps its own source tree; the build tree may be elsewhere below /tmp.
+export VORMAND_SANDBOX_KEEP=${VORMAND_SANDBOX_KEEP:-}:$build
 exec "$root/tests/sandbox/vormand-sandbox" env --default-signal=INT "$root/sim/run-appliance.sh" "$build" "$@"

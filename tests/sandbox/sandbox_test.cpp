@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "test_support/child_process.h"
 #include "test_support/sandbox.h"
@@ -80,6 +84,42 @@ TEST_F(Sandbox, AHelperSeesTheEnvironmentEntryItWasGivenOverTheTestsOwn) {
                                       {"VORMAND_SANDBOX_CHILD_ENTRY=given"});
     EXPECT_EQ(helper.line(), "given");
     unsetenv("VORMAND_SANDBOX_CHILD_ENTRY");
+}
+
+// A checkout below /tmp, with the sandbox started from another folder: the sandbox keeps the source tree it
+// belongs to, and a sandbox started inside it keeps that tree and the folders it inherits to keep, which are
+// mounts on the outer sandbox's /tmp.
+TEST_F(Sandbox, KeepsItsSourceTreeAndTheKeptFoldersBelowTmpAlsoInASandboxInsideIt) {
+    namespace fs = std::filesystem;
+    // This sandbox's private /tmp is the host's /tmp of the sandbox the case starts.
+    std::string base = "/tmp/sandbox-checkout-XXXXXX";
+    ASSERT_NE(mkdtemp(base.data()), nullptr);
+    const fs::path tree = fs::path(base) / "checkout";
+    fs::create_directories(tree / "tests");
+    fs::copy(fs::path(VORMAND_SOURCE_DIR) / "tests/sandbox", tree / "tests/sandbox",
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const std::string in_tree = (tree / "README.md").string();
+    const fs::path kept_folder = fs::path(base) / "kept";
+    const std::string kept = (kept_folder / "file").string();
+    test_support::write_file(in_tree, "");
+    test_support::write_file(kept, "");
+    const std::string sandbox = (tree / "tests/sandbox/vormand-sandbox").string();
+    // Each sandbox says which files it sees; the first one starts the second.
+    const std::string report =
+        R"(for file in "$@"; do if [ -e "$file" ]; then echo "sees $file"; else echo "misses $file"; fi; done)";
+    const std::string both =
+        R"(sh -c "$0" - "$1" "$2" && VORMAND_SANDBOX_STAGE= "$3" sh -c "$0" - "$1" "$2")";
+    test_support::ChildProcess run(
+        "/bin/sh",
+        {"-c", R"(cd / && exec "$0" "$@")", sandbox, "/bin/sh", "-c", both, report, in_tree, kept, sandbox},
+        {"VORMAND_SANDBOX_STAGE=", "VORMAND_SANDBOX_KEEP=" + kept_folder.string()});
+    std::vector<std::string> lines;
+    for (std::string line = run.line(); !line.empty(); line = run.line()) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"sees " + in_tree, "sees " + kept, "sees " + in_tree,
+                                               "sees " + kept}));
+    const int status = run.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    fs::remove_all(base);
 }
 
 }  // namespace
