@@ -115,17 +115,19 @@ await_file() {
 
 # The App Hub's repository (make-root.sh names it in etc/kvm/userapp.toml). A scenario, which runs in a
 # subshell, may stop it and start it again: its process id is kept in a file.
+# Each program in its own process group, so a Ctrl-C reaches only this script, which stops them in order.
+# Not through the shell's job control (set -m): that hands the terminal to the group of each command it
+# waits for, and the group left with it when that command ended kept this script from reading its keys.
+own_group=$build/sim/vormand_sim_own_group
 repository_ca=$VORMAND_ROOT/etc/ssl/sim-repository.pem
 repository_pid=$VORMAND_ROOT/sim/repository.pid
 repository_start() {
     [[ -s $repository_pid ]] && return 0
     local wait=${1:-wait}
     rm -f "$repository_ca"
-    set -m
-    "$build/sim/vormand_sim_repository" "$here/repository" "$repository_ca" "${VORMAND_SIM_REPOSITORY_PORT:-8443}" \
-        </dev/null >>"$out/repository.log" 2>&1 &
+    "$own_group" "$build/sim/vormand_sim_repository" "$here/repository" "$repository_ca" \
+        "${VORMAND_SIM_REPOSITORY_PORT:-8443}" </dev/null >>"$out/repository.log" 2>&1 &
     echo $! >"$repository_pid"
-    set +m
     [[ $wait == wait ]] || return 0
     await_file "$repository_ca" "the repository" || true
 }
@@ -145,32 +147,30 @@ repository_stop() {
     done
 }
 
-# Each program in its own process group, so a Ctrl-C reaches only this script, which stops them in order.
-set -m
 # The system bus with systemd's manager for the SSH and mDNS switches; its calls go to systemd.log.
 rm -f "$out/system-bus" "$out/repository.log" "$repository_pid"
-"$build/sim/vormand_sim_system_bus" "$out/system-bus" </dev/null >"$out/systemd.log" 2>&1 &
+"$own_group" "$build/sim/vormand_sim_system_bus" "$out/system-bus" </dev/null >"$out/systemd.log" 2>&1 &
 system_bus=$!
-"$build/sim/vormand_sim_web_service" </dev/null >"$out/web-service.log" 2>&1 &
+"$own_group" "$build/sim/vormand_sim_web_service" </dev/null >"$out/web-service.log" 2>&1 &
 web=$!
 # The bridge's receiver state (sim/bridge.sh ROOT signal on|off) cuts the SoC's input or gives it back.
-"$build/sim/vormand_sim_signal_switch" </dev/null >"$out/signal-switch.log" 2>&1 &
+"$own_group" "$build/sim/vormand_sim_signal_switch" </dev/null >"$out/signal-switch.log" 2>&1 &
 signal_switch=$!
 # The load counters that the status monitor reads, renewed every second.
-"$build/sim/vormand_sim_counters" </dev/null &
+"$own_group" "$build/sim/vormand_sim_counters" </dev/null &
 counters=$!
 # Each input device's writer, which times the gestures sent to it (lib/input.sh).
 input_writers=()
 for device in event0 event1 event2; do
-    "$build/sim/vormand_sim_input_writer" "$VORMAND_ROOT/dev/input/$device" "$VORMAND_ROOT/sim/input/$device" \
-        "$VORMAND_ROOT/sim/input/$device.done" </dev/null >/dev/null &
+    "$own_group" "$build/sim/vormand_sim_input_writer" "$VORMAND_ROOT/dev/input/$device" \
+        "$VORMAND_ROOT/sim/input/$device" "$VORMAND_ROOT/sim/input/$device.done" </dev/null >/dev/null &
     input_writers+=($!)
 done
 # Only the App Hub asks for it, well after the start.
 repository_start nowait
-set -m
-# A sanitizer runtime need not come first: the shim stands before it on purpose.
-shim=(env "LD_PRELOAD=$build/sim/libvormand_sim_shim.so"
+# A sanitizer runtime need not come first: the shim stands before it on purpose. Each starts in a group of
+# its own.
+shim=("$own_group" env "LD_PRELOAD=$build/sim/libvormand_sim_shim.so"
     "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 "${shim[@]}" "$build/vidaxo/vidaxo" --debug </dev/null >"$out/vidaxo.log" 2>&1 &
 vidaxo=$!
@@ -184,20 +184,20 @@ if await_file "$out/system-bus" "the system bus"; then
     export DBUS_SYSTEM_BUS_ADDRESS
 fi
 lumeno_options=("$@")
+# The tee stays in this script's group, which a Ctrl-C reaches: it ignores it and ends with lumeno's output.
 start_lumeno() {
-    "${shim[@]}" "$build/lumeno/lumeno" --debug "${lumeno_options[@]}" </dev/null > >(tee -a "$out/lumeno.log") 2>&1 &
+    "${shim[@]}" "$build/lumeno/lumeno" --debug "${lumeno_options[@]}" </dev/null > >(tee -i -a "$out/lumeno.log") 2>&1 &
     lumeno=$!
 }
 lumeno_started_ms=$(now_ms)
 : >"$out/lumeno.log"
 start_lumeno
 started=$SECONDS
-"$build/sim/vormand_sim_host_agent" </dev/null &
+"$own_group" "$build/sim/vormand_sim_host_agent" </dev/null &
 agent=$!
-"$build/sim/vormand_sim_usb_screen" </dev/null &
+"$own_group" "$build/sim/vormand_sim_usb_screen" </dev/null &
 usb_screen=$!
 driver=
-set +m
 
 echo "simulated $edition edition: vidaxo $vidaxo, lumeno $lumeno; pictures and logs in $out"
 # The pids above are the run's namespace's own; this machine sees the sandbox that holds the namespace.
@@ -332,9 +332,7 @@ lumeno_ended() {
     echo "lumeno ended with status $status"
     ((restarts > 0)) || return 1
     restarts=$((restarts - 1))
-    set -m
     start_lumeno
-    set +m
     echo "lumeno started again: $lumeno"
 }
 
