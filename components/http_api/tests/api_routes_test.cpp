@@ -3,14 +3,13 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <spdlog/sinks/ostream_sink.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <sstream>
 #include <stdexcept>
 
 #include "http_api/local_http_server.h"
+#include "test_support/log_lines.h"
 
 namespace {
 
@@ -52,8 +51,7 @@ class ApiRoutesTest : public testing::Test {
         registry.add(stub);
         registry.add(std::make_shared<ThrowingHandler>());
         registry.add(std::make_shared<BadTextHandler>());
-        logger = std::make_shared<spdlog::logger>("http_server_thread",
-                                                  std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
+        logger = std::make_shared<spdlog::logger>("http_server_thread", log);
         logger->set_level(spdlog::level::debug);
         server = std::make_unique<LocalHttpServer>(registry, logger);
         ASSERT_TRUE(server->start(65501));
@@ -63,7 +61,8 @@ class ApiRoutesTest : public testing::Test {
 
     std::shared_ptr<StubHandler> stub = std::make_shared<StubHandler>();
     HttpHandlerRegistry registry;
-    std::ostringstream log;
+    // The listener's thread logs its start while the test goes on.
+    std::shared_ptr<test_support::LogText> log = std::make_shared<test_support::LogText>();
     std::shared_ptr<spdlog::logger> logger;
     std::unique_ptr<LocalHttpServer> server;
     std::unique_ptr<httplib::Client> client;
@@ -140,9 +139,9 @@ TEST_F(ApiRoutesTest, ABodyIsParsedAsExactlyItsBytes) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->body, R"({"status":"ok"})");
     logger->flush();
-    EXPECT_NE(log.str().find("[POST] JSON parse error: NUL byte at byte 13 (Client: 127.0.0.1)"),
+    EXPECT_NE(log->text().find("[POST] JSON parse error: NUL byte at byte 13 (Client: 127.0.0.1)"),
               std::string::npos)
-        << log.str();
+        << log->text();
 }
 
 // {"ok": true, "deep": [[...0...]]} with the given number of nested levels in all, counting the outer
@@ -183,9 +182,9 @@ TEST_F(ApiRoutesTest, ABodyNestedDeeperThanTheBoundIsRefusedBeforeAHandlerSeesIt
         }
     }
     logger->flush();
-    EXPECT_NE(log.str().find("[POST] JSON parse error: nested deeper than 32 levels (Client: 127.0.0.1)"),
+    EXPECT_NE(log->text().find("[POST] JSON parse error: nested deeper than 32 levels (Client: 127.0.0.1)"),
               std::string::npos)
-        << log.str();
+        << log->text();
 }
 
 TEST_F(ApiRoutesTest, LogsTheRequestsButNeverQuotesABodyThatIsNotJson) {
@@ -195,7 +194,7 @@ TEST_F(ApiRoutesTest, LogsTheRequestsButNeverQuotesABodyThatIsNotJson) {
     ASSERT_TRUE(client->Get("/api/nosuch/get"));
     ASSERT_TRUE(client->Get("/api/throws/get"));
     logger->flush();
-    auto text = log.str();
+    auto text = log->text();
     EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
     EXPECT_EQ(text.find("password"), std::string::npos) << text;
     EXPECT_NE(text.find("[POST] JSON parse error: parse_error.101 at byte 38 (Client: 127.0.0.1)"),
@@ -212,7 +211,7 @@ TEST_F(ApiRoutesTest, PathsOutsideTheApiGetTheLibrarysAnswerWithoutALogLine) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 404);
     logger->flush();
-    EXPECT_EQ(log.str().find("/status"), std::string::npos) << log.str();
+    EXPECT_EQ(log->text().find("/status"), std::string::npos) << log->text();
 }
 
 TEST_F(ApiRoutesTest, ListensOnLoopbackOnly) {

@@ -40,4 +40,25 @@ class LogLines : public spdlog::sinks::base_sink<std::mutex> {
     std::vector<std::string> lines_;
 };
 
+// A log sink that keeps the formatted lines (in the logger's pattern) as one text, for a test to read
+// while other threads still log.
+class LogText : public spdlog::sinks::base_sink<std::mutex> {
+  public:
+    std::string text() {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+
+  protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t formatted;
+        formatter_->format(msg, formatted);
+        text_.append(formatted.data(), formatted.size());
+    }
+    void flush_() override {}
+
+  private:
+    std::string text_;
+};
+
 }  // namespace test_support
