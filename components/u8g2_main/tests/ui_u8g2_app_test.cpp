@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <csignal>
@@ -13,6 +14,8 @@
 
 #include "oled_test_support.h"
 #include "recording_i2c_device_io.h"
+#include "test_support/eventually.h"
+#include "test_support/process_end.h"
 #include "tools/kv_store.h"
 #include "tools/toml_file_parser.h"
 
@@ -480,31 +483,56 @@ TEST_F(OledAppTest, TheDisplayRunsOnWhileASetSavesItsSettings) {
 }
 
 TEST_F(OledAppTest, SetsAtTheSameTimeLeaveTheFileAsTheDocument) {
-    // A save that lingers after its write, as a sync on flash does, so that other sets come meanwhile.
-    save_settings = [](const UIU8G2App::Settings& settings) {
+    // The first save lingers after its write, as a sync on flash does, until the second set is through or
+    // waits for it.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool holding = false;
+    bool released = false;
+    save_settings = [&](const UIU8G2App::Settings& settings) {
         const bool written = tools::TomlFileParser::set_all(settings);
-        std::this_thread::sleep_for(1ms);
+        std::unique_lock guard(lock);
+        if (!holding) {
+            holding = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return released; });
+        }
         return written;
     };
     start();
-    const auto file = in_root("/etc/kvm/lumeno.toml").string();
-    constexpr int rounds = 10;
-    constexpr int setters = 4;
-    for (int round = 0; round < rounds; ++round) {
-        SCOPED_TRACE(round);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < setters; ++t)
-            threads.emplace_back([&, t] {
-                for (int i = 0; i < 3; ++i)
-                    EXPECT_TRUE(app->set({{"sleep_s", round * 100 + t * 10 + i}, {"dir", (t + i) % 2 == 0}})
-                                    .has_value());
-            });
-        for (auto& thread : threads) thread.join();
-        const json document = app->get();
-        tools::TomlFileParser::set_path(file);  // what a restart would read
-        EXPECT_EQ(tools::TomlFileParser::get<int>("oled.sleep"), document["sleep_s"].get<int>());
-        EXPECT_EQ(tools::TomlFileParser::get<bool>("oled.dir"), document["dir"].get<bool>());
+    auto first = std::async(std::launch::async, [&] { return app->set({{"sleep_s", 10}, {"dir", true}}); });
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, test_support::patience, [&] { return holding; }));
     }
+    std::atomic<pid_t> second_thread{0};
+    auto second = std::async(std::launch::async, [&] {
+        second_thread = ::gettid();
+        return app->set({{"sleep_s", 20}, {"dir", false}});
+    });
+    const auto through = [&] { return second.wait_for(0s) == std::future_status::ready; };
+    // Asleep over several looks, not only for a moment as on a busy allocator.
+    int asleep = 0;
+    const bool settled = test_support::eventually([&] {
+        const pid_t thread = second_thread;
+        asleep = thread != 0 && test_support::state_of(thread) == 'S' ? asleep + 1 : 0;
+        return through() || asleep >= 5;
+    });
+    const bool through_while_held = through();
+    {
+        std::lock_guard guard(lock);
+        released = true;
+        changed.notify_all();
+    }
+    ASSERT_TRUE(settled);
+    EXPECT_FALSE(through_while_held) << "a set saved and merged while the set before it was saving";
+    EXPECT_TRUE(first.get().has_value());
+    EXPECT_TRUE(second.get().has_value());
+    const json document = app->get();
+    EXPECT_EQ(document["sleep_s"], 20);
+    tools::TomlFileParser::set_path(in_root("/etc/kvm/lumeno.toml").string());  // what a restart would read
+    EXPECT_EQ(tools::TomlFileParser::get<int>("oled.sleep"), document["sleep_s"].get<int>());
+    EXPECT_EQ(tools::TomlFileParser::get<bool>("oled.dir"), document["dir"].get<bool>());
 }
 
 TEST_F(OledAppTest, SlowFramesLeaveTheMarkersAndStopTheProgram) {

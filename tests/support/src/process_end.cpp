@@ -5,17 +5,14 @@
 #include "test_support/sandbox.h"
 
 namespace test_support {
-namespace {
 
-// The state letter of /proc/PID/stat, which follows the name in brackets; 0 when the process is gone.
-// A process that ends while its file is read makes the read fail (ESRCH): read_file gives what it got.
+// The letter follows the name in brackets. A process that ends while its file is read makes the read fail
+// (ESRCH): read_file gives what it got.
 char state_of(pid_t pid) {
     const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
     const auto name_end = stat.rfind(')');
     return name_end == std::string::npos || name_end + 2 >= stat.size() ? 0 : stat[name_end + 2];
 }
-
-}  // namespace
 
 bool process_ends(pid_t pid, std::chrono::milliseconds within) {
     return eventually(
