@@ -10,7 +10,6 @@
 #include <future>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "oled_test_support.h"
 #include "recording_i2c_device_io.h"
@@ -302,12 +301,13 @@ TEST_F(OledAppTest, TheFactoryResetRunsOnceWhileThePageTurns) {
     const std::vector<KeyState> keys = {2, 3, 0};
     std::vector<int> modes;
     app->on_key_status(keys[0]);
+    // The reset runs on a thread of its own: the page turns until it has finished.
+    const auto give_up = std::chrono::steady_clock::now() + test_support::patience;
     on_pause = [&] {
         modes.push_back(app->current_mode());
         if (modes.size() < keys.size()) app->on_key_status(keys[modes.size()]);
-        // The reset runs on a thread of its own; give it time while the page turns.
-        if (app->current_mode() == RESET) std::this_thread::sleep_for(2ms);
-        if ((app->current_mode() == B && modes.size() > keys.size()) || modes.size() > 3000)
+        if ((app->current_mode() == B && modes.size() > keys.size()) ||
+            std::chrono::steady_clock::now() > give_up)
             KVStore::instance().set("need_exit", "true");
     };
     app->run();
