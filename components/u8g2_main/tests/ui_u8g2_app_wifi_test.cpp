@@ -9,15 +9,14 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <thread>
 
 #include "oled_qr_code.h"
 #include "oled_test_support.h"
+#include "test_support/eventually.h"
 #include "tools/kv_store.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using nlohmann::json;
 using test_support::in_root;
 using Mode = UIU8G2AppWifi::WifiMode;
@@ -44,12 +43,12 @@ class OledWifiTest : public ::testing::Test {
 
     // Steps until the page machine leaves the mode (the access point starts on another thread).
     int step_until_not(int mode) {
-        for (int i = 0; i < 2000 && wifi.current_mode() == mode; ++i) {
-            const int answer = wifi.run();
-            if (wifi.current_mode() != mode || answer != 0) return answer;
-            std::this_thread::sleep_for(1ms);
-        }
-        return 0;
+        int answer = 0;
+        EXPECT_TRUE(test_support::eventually([&] {
+            if (wifi.current_mode() == mode) answer = wifi.run();
+            return wifi.current_mode() != mode || answer != 0;
+        })) << UIU8G2AppWifi::mode_name(mode);
+        return answer;
     }
 
     void press(KeyState key) {
@@ -160,12 +159,7 @@ TEST_F(OledWifiTest, ALongPressLeavesAnAccessPointThatNeverStarts) {
     set_mode("ap");
     wifi.run();
     wifi.on_key_status(2);
-    int answer = 0;
-    for (int i = 0; i < 2000 && answer != done; ++i) {
-        answer = wifi.run();
-        std::this_thread::sleep_for(1ms);
-    }
-    EXPECT_EQ(answer, done);
+    EXPECT_TRUE(test_support::eventually([&] { return wifi.run() == done; }));
     EXPECT_THAT(backend.taken_calls(), testing::Contains("ap_stop"));
     EXPECT_EQ(wifi.current_mode(), Mode::INIT);
 }
