@@ -1,16 +1,15 @@
 #include "u8g2_main/linux_i2c_context.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <numeric>
-#include <thread>
 
 #include "recording_i2c_device_io.h"
+#include "test_support/eventually.h"
+#include "test_support/interrupter.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -171,23 +170,12 @@ TEST(LinuxI2CContextDelay, DelayMessages) {
     }
 }
 
-std::atomic<bool> signalled{false};
-
 TEST(LinuxI2CContextDelay, ASignalDoesNotCutTheDelayShort) {
-    struct sigaction action {};
-    action.sa_handler = [](int) { signalled = true; };
-    sigaction(SIGUSR1, &action, nullptr);
-    const pthread_t sleeper = pthread_self();
-    std::thread interrupter([sleeper] {
-        std::this_thread::sleep_for(5ms);
-        pthread_kill(sleeper, SIGUSR1);
-    });
+    test_support::Interrupter interrupter;
+    ASSERT_TRUE(test_support::eventually([&] { return interrupter.sent() > 0; }));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(LinuxI2CContext::gpio_and_delay_callback(nullptr, U8X8_MSG_DELAY_MILLI, 40, nullptr), 1);
-    const auto slept = std::chrono::steady_clock::now() - start;
-    interrupter.join();
-    EXPECT_TRUE(signalled);
-    EXPECT_GE(slept, 40ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);
 }
 
 }  // namespace
