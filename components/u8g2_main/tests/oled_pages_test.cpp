@@ -34,6 +34,11 @@ class OledPagesTest : public ::testing::Test {
         ASSERT_TRUE(app->init(UIU8G2App::InitReso{0x3c, 7, wifi_app}));
     }
 
+    // The tests after this one in the same process find none of the files that the Wi-Fi pages made.
+    void TearDown() override {
+        for (const char* made : {"/tmp/ap.pass", "/tmp/wifi_config"}) std::filesystem::remove(in_root(made));
+    }
+
     // The frames sent while the key goes through the states, one per frame, each frame `length` long.
     std::vector<Picture> frames(const std::vector<KeyState>& keys, std::chrono::milliseconds length = 100ms,
                                 std::function<bool()> more = nullptr) {
