@@ -96,6 +96,50 @@ TEST(LvBin, DescribesThePicturesStraightFromTheMapping) {
     EXPECT_FALSE(missing.load(test_support::in_root("/corvane/ui/dst/none").string()));
 }
 
+// How many of the process's descriptors are open on the file.
+int descriptors_of(const std::filesystem::path& file) {
+    const auto target = std::filesystem::canonical(file);
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code closed;
+        if (std::filesystem::read_symlink(entry.path(), closed) == target) ++count;
+    }
+    return count;
+}
+
+// Accepted or rejected after its mapping, a picture keeps no descriptor of its file, and neither does its
+// destruction leave one.
+TEST(LvBin, KeepsNoFileOpenOnceLoaded) {
+    const auto dir = test_support::in_root("/corvane/ui/dst");
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool accepted;
+    } cases[] = {
+        {"valid.kvmb", KvmbFile{}.bytes(), true},
+        {"bad-crc.kvmb", KvmbFile{.crc = 1}.bytes(), false},
+        {"short.kvmb", std::vector<std::uint8_t>(59, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / c.name;
+        test_support::write_file(path, text_of(c.bytes));
+        {
+            LvBin bin;
+            EXPECT_EQ(bin.fd(), -1);
+            EXPECT_EQ(bin.load(path.string()), c.accepted);
+            EXPECT_EQ(bin.fd(), -1);
+            EXPECT_EQ(descriptors_of(path), 0);
+        }
+        EXPECT_EQ(descriptors_of(path), 0);
+    }
+    LvBin missing;
+    EXPECT_FALSE(missing.load((dir / "none").string()));
+    EXPECT_EQ(missing.fd(), -1);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(TrailingNumber, ReadsTheDigitsAtTheEnd) {
     EXPECT_EQ(trailing_number("frame10"), 10);
     EXPECT_EQ(trailing_number("frame"), -1);

@@ -9,23 +9,30 @@
 
 LvBin::~LvBin() {
     if (mapping_ != nullptr) ::munmap(mapping_, length_);
+    close_file();
+}
+
+void LvBin::close_file() {
+    if (fd_ == -1) return;
+    ::close(fd_);
+    fd_ = -1;
 }
 
 bool LvBin::load(std::string_view path) {
     if (loaded_) return false;
     const std::string file(path);
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ == -1) return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size < static_cast<off_t>(KvmbHeader::size)) {
-        ::close(fd);
+        close_file();
         return false;
     }
-    void* mapping = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    void* mapping = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
     // The mapping stays valid without the descriptor; kept open, a thousand pictures would use up the
     // process's descriptors.
-    ::close(fd);
+    close_file();
     if (mapping == MAP_FAILED) return false;
     if (mapping_ != nullptr) ::munmap(mapping_, length_);
     length_ = static_cast<std::uint64_t>(info.st_size);

@@ -13,7 +13,7 @@
 #include "tools/logger.h"
 
 // One KVMB picture mapped read-only; its image descriptor points straight into the mapping. The file is
-// closed once mapped.
+// closed once mapped, so fd() is -1 after a load.
 class LvBin {
   public:
     LvBin() = default;
@@ -25,8 +25,13 @@ class LvBin {
     bool load(std::string_view path);
     std::string name() const { return name_; }
     const lv_image_dsc_t* image() const { return &image_; }
+    // The open file, -1 when none is.
+    int fd() const { return fd_; }
 
   private:
+    void close_file();
+
+    int fd_ = -1;
     std::uint64_t length_ = 0;
     void* mapping_ = nullptr;
     std::string name_;
