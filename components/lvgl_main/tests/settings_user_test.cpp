@@ -9,8 +9,10 @@
 
 #include "lvgl_main/app/display_flush.h"
 #include "settings_fixture.h"
+#include "test_support/eventually.h"
 #include "test_support/process_end.h"
 #include "test_support/sandbox.h"
+#include "test_support/written_pid.h"
 #include "tools/fixed_path.h"
 
 namespace settings_test {
@@ -51,7 +53,7 @@ class UserPage : public SettingsWindow {
     // The lines the stand-in wrote: its pid, the count of its arguments, each argument.
     std::vector<std::string> python_args() {
         const auto path = fakes / "python.args";
-        for (int i = 0; i < 400 && !fs::exists(path); ++i) std::this_thread::sleep_for(5ms);
+        test_support::eventually([&] { return fs::exists(path); });
         std::ifstream in(path);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -152,12 +154,11 @@ TEST_F(UserPage, LeavingThePageKillsWhatTheScriptForked) {
     open_user();
     steps(3);
     ASSERT_EQ(python_args().size(), 3U);
-    for (int i = 0; i < 2000 && !fs::exists(forked); ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(fs::exists(forked));
-    const pid_t child = std::stoi(test_support::read_file(forked));
+    const auto child = test_support::written_pid(forked);
+    ASSERT_TRUE(child);
     touch(page());
     EXPECT_TRUE(logged("/root/draw.py stopped"));
-    EXPECT_TRUE(test_support::process_ends(child));
+    EXPECT_TRUE(test_support::process_ends(*child));
 }
 
 TEST_F(UserPage, AScriptThatEndedIsReapedOnceAndNotSignalledLater) {
@@ -167,10 +168,11 @@ TEST_F(UserPage, AScriptThatEndedIsReapedOnceAndNotSignalledLater) {
     open_user();
     steps(3);
     ASSERT_EQ(python_args().size(), 3U);
-    for (int i = 0; i < 100 && !logged("ended with status"); ++i) {
-        std::this_thread::sleep_for(10ms);
+    // The page's poll, on the window's ticks, reaps the child.
+    ASSERT_TRUE(test_support::eventually([&] {
         step();
-    }
+        return logged("ended with status");
+    }));
     EXPECT_TRUE(logged("/root/draw.py ended with status 3"));
     EXPECT_FALSE(hidden(message()));
     // The flush stays paused until the page is left.

@@ -14,6 +14,7 @@
 
 #include "test_support/process_end.h"
 #include "test_support/sandbox.h"
+#include "test_support/written_pid.h"
 
 namespace {
 
@@ -80,13 +81,12 @@ TEST(ChildProcess, StopKillsWhatTheChildStartedWithIt) {
                             "sh", pid_file.string()});
     ASSERT_TRUE(pid.has_value()) << pid.error();
     EXPECT_EQ(getpgid(*pid), *pid);
-    for (int i = 0; i < 2000 && !fs::exists(pid_file); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(fs::exists(pid_file));
+    const auto grandchild = test_support::written_pid(pid_file);
+    ASSERT_TRUE(grandchild);
 
     ASSERT_TRUE(child.stop().has_value());
     EXPECT_TRUE(gone(*pid));
-    EXPECT_TRUE(test_support::process_ends(std::stoi(test_support::read_file(pid_file))));
+    EXPECT_TRUE(test_support::process_ends(*grandchild));
 }
 
 TEST(ChildProcess, RefusesWhatCannotStart) {
