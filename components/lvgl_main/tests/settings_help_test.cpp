@@ -1,6 +1,7 @@
 #include <string>
 
 #include "build_info.h"
+#include "pool_jobs.h"
 #include "settings_fixture.h"
 
 namespace settings_test {
@@ -16,10 +17,9 @@ class HelpPage : public SettingsWindow {
     const std::vector<lv_obj_t*>& widgets() { return window->page("help")->views.front().widgets; }
     lv_group_t* group() { return window->page("help")->views.front().group; }
     std::string countdown() { return lv_label_get_text(widgets()[4]); }
-    // Waits a little for the reset jobs posted to the worker pool.
-    int resets_after(int expected) {
-        for (int i = 0; i < 200 && resets < expected; ++i) std::this_thread::sleep_for(5ms);
-        std::this_thread::sleep_for(20ms);
+    // The resets once every job posted to the worker pool so far has run.
+    int resets_done() {
+        finish_pool_jobs();
         return resets;
     }
     void click_reset() {
@@ -61,15 +61,15 @@ TEST_F(HelpPage, CountsDownThreeTwoOneZeroThenResetsOncePerClick) {
         EXPECT_TRUE(hidden(widgets()[3]));
         EXPECT_FALSE(hidden(widgets()[4]));
         EXPECT_EQ(countdown(), shown);
-        EXPECT_EQ(resets_after(0), 0);
+        EXPECT_EQ(resets_done(), 0);
     }
     click_reset();
     EXPECT_EQ(countdown(), "0");
-    EXPECT_EQ(resets_after(1), 1);
+    EXPECT_EQ(resets_done(), 1);
     EXPECT_NE(logger->text().find("RESET!!!"), std::string::npos);
     click_reset();
     EXPECT_EQ(countdown(), "0");
-    EXPECT_EQ(resets_after(2), 2);
+    EXPECT_EQ(resets_done(), 2);
 }
 
 TEST_F(HelpPage, LeavingRearmsTheCountdown) {
@@ -86,7 +86,7 @@ TEST_F(HelpPage, LeavingRearmsTheCountdown) {
     open_help();
     click_reset();
     EXPECT_EQ(countdown(), "3");
-    EXPECT_EQ(resets_after(0), 0);
+    EXPECT_EQ(resets_done(), 0);
 }
 
 // Three clicks made before the window was left count for nothing once it is shown again.
@@ -103,17 +103,17 @@ TEST_F(HelpPage, LeavingTheWindowWithThePageOpenRearmsTheCountdown) {
     EXPECT_TRUE(hidden(widgets()[4]));
     click_reset();
     EXPECT_EQ(countdown(), "3");
-    EXPECT_EQ(resets_after(0), 0);
+    EXPECT_EQ(resets_done(), 0);
 }
 
 TEST_F(HelpPage, TheClickThatEndsALongPressDoesNotCount) {
     open();
     open_help();
     for (int i = 0; i < 4; ++i) click_reset();
-    EXPECT_EQ(resets_after(1), 1);
+    EXPECT_EQ(resets_done(), 1);
     rig.key_long_press();
     EXPECT_EQ(step(), WindowStatus::leave);
-    EXPECT_EQ(resets_after(2), 1);
+    EXPECT_EQ(resets_done(), 1);
 }
 
 TEST_F(HelpPage, AShownPageKeepsTheWindowAwake) {

@@ -14,7 +14,9 @@
 #include "lvgl_main/pictures/builtin_previews.h"
 #include "lvgl_main/windows/userapp/user_app_icons.h"
 #include "lvgl_main/windows/userapp/user_app_state.h"
+#include "pool_jobs.h"
 #include "repository_fixture.h"
+#include "test_support/eventually.h"
 #include "test_support/hostile_toml.h"
 #include "test_support/process_end.h"
 #include "tools/kv_store.h"
@@ -300,7 +302,8 @@ TEST_F(UserAppWindow, AnUnreachableRepositoryShowsItsTextAfterTheRefreshTimeOut)
         open();
         click(tile("App Hub"));
         tick();
-        std::this_thread::sleep_for(200ms);
+        // Once the refresh has failed, the spinner still stays until the window's time is up.
+        finish_pool_jobs();
         tick(c.timeout - 1s);
         tick();
         EXPECT_TRUE(visible(spinner()));
@@ -325,11 +328,13 @@ TEST_F(UserAppWindow, AReopenedHubShowsNoTileOfItsLastCatalogueWhileRefreshingOr
     ASSERT_NE(hub_tile("snake"), nullptr);
     click(hub_back());
     repository.hold("scripts/apps.toml");
+    const auto asked = repository.requests().size();
     click(tile("App Hub"));
     tick();
     EXPECT_TRUE(visible(spinner()));
     EXPECT_EQ(hub_tile("snake"), nullptr);
-    std::this_thread::sleep_for(200ms);
+    // The window's time runs out while the refresh waits for the held answer.
+    ASSERT_TRUE(test_support::eventually([&] { return repository.requests().size() > asked; }));
     tick(61s);
     tick();
     EXPECT_TRUE(visible(label_starting("We couldn't reach")));
