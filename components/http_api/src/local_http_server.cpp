@@ -4,7 +4,10 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "connection_shutdown.h"
@@ -108,8 +111,16 @@ LocalHttpServer::~LocalHttpServer() {
 
 bool LocalHttpServer::start(int port) {
     logger_->debug("Starting HTTP server on {}:{}", host, port);
-    if (port <= 0 || port > 65535 || !server_.bind_to_port(host, port)) {
-        logger_->error("HTTP server stopped: cannot listen on {}:{}", host, port);
+    std::string failure;
+    if (port <= 0 || port > 65535) {
+        failure = "port out of range";
+    } else if (errno = 0; !server_.bind_to_port(host, port)) {
+        failure = errno != 0 ? std::error_code(errno, std::system_category()).message() : "bind failed";
+    }
+    if (!failure.empty()) {
+        // The line that every listener ends with, and then why this one ended at once.
+        logger_->error("HTTP server stopped");
+        logger_->error("cannot listen on {}:{}: {}", host, port, failure);
         return false;
     }
     port_ = port;

@@ -157,10 +157,13 @@ TEST_F(SupervisorThreadTest, APortInUseLeavesTheTasksRunning) {
 
     EXPECT_GE(monitor->updates, 3);
     auto text = log_text();
-    // The failed bind ends the listener before the stop, and says why.
-    const std::string failed = "[error] HTTP server stopped: cannot listen on 127.0.0.1:65501";
-    ASSERT_NE(text.find(failed), std::string::npos) << text;
-    EXPECT_LT(text.find(failed), text.find("Shutdown signal received"));
+    // The failed bind ends the listener before the stop, and a second line says why.
+    const std::string stopped = "[error] HTTP server stopped\n";
+    const std::string why = "[error] cannot listen on 127.0.0.1:65501: " +
+                            std::make_error_code(std::errc::address_in_use).message() + "\n";
+    ASSERT_NE(text.find(stopped), std::string::npos) << text;
+    EXPECT_LT(text.find(stopped), text.find(why)) << text;
+    EXPECT_LT(text.find(why), text.find("Shutdown signal received")) << text;
     EXPECT_EQ(text.find("[warning]"), std::string::npos) << text;
 }
 
