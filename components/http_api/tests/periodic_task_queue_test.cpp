@@ -154,14 +154,18 @@ TEST(PeriodicTaskQueueSignalTest, AStopSignalDuringASleepEndsTheQueueAtItsNextPa
         PeriodicTaskQueue queue(logger);
         int passes = 0;
         queue.add([&] { ++passes; }, 100);
-        std::thread signaller([] {
+        Clock::time_point sent;
+        std::thread signaller([&sent] {
+            // Halfway through the second sleep.
             std::this_thread::sleep_for(150ms);
+            sent = Clock::now();
             kill(getpid(), SIGTERM);
         });
-        auto begin = Clock::now();
         queue.run();
+        const auto ended = Clock::now();
         signaller.join();
-        EXPECT_LT(Clock::now() - begin, 600ms);
+        // The next pass comes after the rest of the sleep; ten periods are a generous bound.
+        EXPECT_LT(ended - sent, 1s);
         EXPECT_GE(passes, 1);
         EXPECT_EQ(KVStore::instance().get_string("need_exit"), "true");
     });

@@ -10,8 +10,8 @@
 
 #include <atomic>
 #include <stdexcept>
-#include <thread>
 
+#include "test_support/eventually.h"
 #include "test_support/sandbox.h"
 #include "tools/kv_store.h"
 #include "tools/logger.h"
@@ -71,10 +71,6 @@ class SupervisorThreadTest : public testing::Test {
         flusher.get_logger()->flush();
         return test_support::read_file(log_file);
     }
-    static void wait_for(const std::function<bool()>& done) {
-        auto until = std::chrono::steady_clock::now() + 5s;
-        while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-    }
 
     std::filesystem::path log_file;
     size_t log_start = 0;
@@ -107,7 +103,7 @@ TEST_F(SupervisorThreadTest, ServesTheApiAndRunsTheTasksInOrderUntilNeedExit) {
     SupervisorThread supervisor;
     supervisor.start(std::move(r));
 
-    wait_for([&] { return last->updates >= 3 && extra >= 3; });
+    EXPECT_TRUE(test_support::eventually([&] { return last->updates >= 3 && extra >= 3; }));
     httplib::Client client("127.0.0.1", 65501);
     auto reply = client.Get("/api/state/get");
     KVStore::instance().set_bool("need_exit", true);
@@ -150,7 +146,7 @@ TEST_F(SupervisorThreadTest, APortInUseLeavesTheTasksRunning) {
     r.monitors = {monitor};
     SupervisorThread supervisor;
     supervisor.start(std::move(r));
-    wait_for([&] { return monitor->updates >= 3; });
+    EXPECT_TRUE(test_support::eventually([&] { return monitor->updates >= 3; }));
     KVStore::instance().set_bool("need_exit", true);
     supervisor.join();
     close(holder);
