@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,10 +15,12 @@
 
 #include "connection_shutdown.h"
 #include "slow_clients.h"
+#include "test_support/eventually.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::eventually;
 
 constexpr int kPort = 65501;
 
@@ -110,15 +113,22 @@ int accepted_connections() {
     return count;
 }
 
-// Waits, at most 20 s, until the condition holds; answers whether it did.
-template <class Condition>
-bool eventually(Condition condition) {
-    auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
+// Whether the server on kPort holds a single connection and has read all that its client sent: its thread is
+// then inside the request, waiting for the rest.
+bool reading_a_request() {
+    int count = 0;
+    bool all_read = true;
+    for_each_accepted_connection(htonl(INADDR_LOOPBACK), kPort, [&](int fd) {
+        int unread = -1;
+        ++count;
+        all_read = all_read && ioctl(fd, FIONREAD, &unread) == 0 && unread == 0;
+    });
+    return count == 1 && all_read;
+}
+
+// Each of the slow clients is held by the server or was closed.
+bool all_held_or_closed(SlowClients& slow, int clients) {
+    return eventually([&] { return slow.closed_by_server() + accepted_connections() >= clients; });
 }
 
 class LocalHttpServerLimits : public testing::Test {
@@ -147,8 +157,9 @@ TEST_F(LocalHttpServerLimits, AStopDoesNotWaitForAClientThatTricklesItsBody) {
         for (int i = 0; i < 100 && trickling && client.send_text(" "); ++i)
             std::this_thread::sleep_for(100ms);
     });
-    std::this_thread::sleep_for(300ms);
-    EXPECT_LT(stop_time(), 1500ms);
+    ASSERT_TRUE(eventually(reading_a_request));
+    // Below the request time, which would end the trickle even if the stop did not.
+    EXPECT_LT(stop_time(), 500ms);
     trickling = false;
     trickle.join();
 }
@@ -166,7 +177,7 @@ TEST_F(LocalHttpServerLimits, AStopDoesNotWaitForAClientThatNeverEndsItsHeaders)
     RawClient client;
     ASSERT_TRUE(client.connected());
     ASSERT_TRUE(client.send_text("GET /api/echo/get HTTP/1.1\r\n"));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(eventually(reading_a_request));
     EXPECT_LT(stop_time(), 500ms);
 }
 
@@ -175,7 +186,7 @@ TEST_F(LocalHttpServerLimits, TricklingAndIdleClientsDoNotHoldUpAnotherClient) {
     // far longer than the other client waits.
     SlowClients slow(kPort, 8, 100);
     ASSERT_EQ(slow.connected(), 108);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(all_held_or_closed(slow, 108));
     httplib::Client client("127.0.0.1", kPort);
     client.set_read_timeout(10s);
     for (int i = 0; i < 3; ++i) {
@@ -213,9 +224,11 @@ TEST_F(LocalHttpServerLimits, ARequestIsAnsweredWhileTricklersHoldEveryThread) {
     constexpr int kTricklers = LocalHttpServer::kThreadLimit + 2;
     SlowClients slow(kPort, kTricklers, 0);
     ASSERT_EQ(slow.connected(), kTricklers);
-    // Accepted after all of them: it waits for a thread that one of them held.
+    ASSERT_TRUE(all_held_or_closed(slow, kTricklers));
+    // Accepted after all of them, which hold their threads from their first bytes on: it waits for one
+    // that the request time frees, long before their minute of trickling is over.
     httplib::Client client("127.0.0.1", kPort);
-    client.set_read_timeout(20s);
+    client.set_read_timeout(5 * LocalHttpServer::kRequestTime);
     auto reply = client.Get("/api/echo/get");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
@@ -234,8 +247,7 @@ TEST(LocalHttpServerWaiting, ConnectionsBeyondTheWaitingOnesAreClosedAtOnce) {
     constexpr int kClients = kHeld + 20;
     SlowClients slow(kPort, kClients, 0);
     ASSERT_EQ(slow.connected(), kClients);
-    // Each one is held by the server or was closed.
-    EXPECT_TRUE(eventually([&] { return slow.closed_by_server() + accepted_connections() >= kClients; }));
+    EXPECT_TRUE(all_held_or_closed(slow, kClients));
     EXPECT_LE(accepted_connections(), kHeld);
     EXPECT_GE(slow.closed_by_server(), kClients - kHeld);
 }
