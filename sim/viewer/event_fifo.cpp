@@ -1,6 +1,8 @@
 #include "event_fifo.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,4 +43,13 @@ bool EventFifo::send(const std::vector<Event>& events) {
     close(fd_);
     fd_ = -1;
     return false;
+}
+
+bool EventFifo::all_read() const {
+    if (fd_ < 0) return true;
+    // A FIFO whose reader went away tells its writer so (POLLERR); what it holds then is read by no one.
+    pollfd device{fd_, POLLOUT, 0};
+    if (poll(&device, 1, 0) == 1 && (device.revents & POLLERR) != 0) return true;
+    int unread = 0;
+    return ioctl(fd_, FIONREAD, &unread) != 0 || unread == 0;
 }

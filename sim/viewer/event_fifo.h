@@ -23,6 +23,8 @@ class EventFifo {
     // Writes the events followed by a report's end (EV_SYN), all stamped with the time of the write; false
     // when no program reads the device.
     bool send(const std::vector<Event>& events);
+    // Nothing written is left for the reader to take, or no program reads the device.
+    bool all_read() const;
 
   private:
     bool open_for_writing();

@@ -7,6 +7,8 @@
 //   k                        the hardware key (held as long as the key is)
 //   q, Escape, closing       ends the run: the run script, asked through the file sim/stop, stops the
 //                            programs in order
+// A press and release that come at once (a touchpad's tap, a scripted click) still reach the appliance as one
+// press: the release waits until the appliance has taken the press (see viewer_input.h).
 // It runs beside the run's sandbox, whose private /tmp it reaches through the sandbox's process:
 //   vormand_sim_viewer SANDBOX_PID lcd|oled
 // and ends when the sandbox does.
@@ -22,8 +24,8 @@
 #include <system_error>
 #include <vector>
 
-#include "event_fifo.h"
 #include "simulated_pictures.h"
+#include "viewer_input.h"
 
 namespace {
 
@@ -43,9 +45,7 @@ class Viewer {
         : root_(std::move(root)),
           oled_(oled),
           layout_(oled ? Layout{128, 64, 4} : Layout{320, 172, 3}),
-          touch_(root_ + "/dev/input/event0"),
-          encoder_(root_ + "/dev/input/event1"),
-          encoder_key_(root_ + "/dev/input/event2") {}
+          input_(root_) {}
 
     bool open();
     // Runs until the window closes or q (true), or the sandbox ends (false).
@@ -58,22 +58,17 @@ class Viewer {
     void draw();
     void on_key(const SDL_KeyboardEvent& key, bool down);
     void on_mouse(int x, int y, bool down, bool up);
-    void turn(int detent);
-    void hardware_key(bool pressed);
 
     std::string root_;
     bool oled_;
     Layout layout_;
-    EventFifo touch_;
-    EventFifo encoder_;
-    EventFifo encoder_key_;
+    ViewerInput input_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::vector<uint8_t> shown_screen_;
     std::vector<uint8_t> shown_leds_;
     bool redraw_ = true;
-    bool touching_ = false;
     bool quit_ = false;
 };
 
@@ -131,26 +126,16 @@ void Viewer::draw() {
     SDL_RenderPresent(renderer_);
 }
 
-void Viewer::turn(int detent) {
-    // One detent is two half steps of the same sign.
-    encoder_.send({{EV_REL, REL_X, detent}});
-    encoder_.send({{EV_REL, REL_X, detent}});
-}
-
-void Viewer::hardware_key(bool pressed) {
-    std::ofstream(root_ + "/sim/gpio/gpiochip3/2") << (pressed ? "0\n" : "1\n");
-}
-
 void Viewer::on_key(const SDL_KeyboardEvent& key, bool down) {
     const SDL_Keycode code = key.keysym.sym;
     if (code == SDLK_RETURN || code == SDLK_e) {
-        if (!key.repeat) encoder_key_.send({{EV_KEY, KEY_ENTER, down ? 1 : 0}});
+        if (!key.repeat) input_.encoder_key(down);
     } else if (code == SDLK_k) {
-        if (!key.repeat) hardware_key(down);
+        if (!key.repeat) input_.hardware_key(down);
     } else if (down && (code == SDLK_LEFT || code == SDLK_LEFTBRACKET)) {
-        turn(-1);
+        input_.turn(-1);
     } else if (down && (code == SDLK_RIGHT || code == SDLK_RIGHTBRACKET)) {
-        turn(1);
+        input_.turn(1);
     } else if (down && (code == SDLK_q || code == SDLK_ESCAPE)) {
         quit_ = true;
     }
@@ -160,19 +145,12 @@ void Viewer::on_mouse(int x, int y, bool down, bool up) {
     if (oled_) return;
     const int ui_x = std::clamp(x / layout_.scale, 0, layout_.width - 1);
     const int ui_y = std::clamp(y / layout_.scale, 0, layout_.height - 1);
-    // The panel stands upright: the UI's point (x, y) is the panel's (y, 319 - x).
-    const int panel_x = ui_y;
-    const int panel_y = layout_.width - 1 - ui_x;
     if (down) {
-        touching_ = true;
-        touch_.send({{EV_ABS, ABS_MT_POSITION_X, panel_x},
-                     {EV_ABS, ABS_MT_POSITION_Y, panel_y},
-                     {EV_KEY, BTN_TOUCH, 1}});
+        input_.touch_down(ui_x, ui_y);
     } else if (up) {
-        touching_ = false;
-        touch_.send({{EV_KEY, BTN_TOUCH, 0}});
-    } else if (touching_) {
-        touch_.send({{EV_ABS, ABS_MT_POSITION_X, panel_x}, {EV_ABS, ABS_MT_POSITION_Y, panel_y}});
+        input_.touch_up();
+    } else {
+        input_.touch_move(ui_x, ui_y);
     }
 }
 
@@ -206,6 +184,7 @@ bool Viewer::run() {
                     break;
             }
         }
+        input_.pump();
         draw();
         SDL_Delay(frame_ms);
     }
