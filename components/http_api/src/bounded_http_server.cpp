@@ -14,6 +14,9 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::seconds;
 
+// Whether the library parsed the head of the request that this thread is answering.
+thread_local bool head_parsed = false;
+
 std::string head_too_large_reply() {
     constexpr std::string_view body = R"({"error": "request header too large"})";
     return fmt::format(
@@ -26,7 +29,13 @@ std::string head_too_large_reply() {
 
 BoundedHttpServer::BoundedHttpServer(size_t header_lines, size_t head_bytes,
                                      std::chrono::milliseconds request_time)
-    : header_lines_(header_lines), head_bytes_(head_bytes), request_time_(request_time) {}
+    : header_lines_(header_lines), head_bytes_(head_bytes), request_time_(request_time) {
+    // The answer to a head that the parser refused tells the client that the connection ends with it.
+    set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+        if (!head_parsed) response.set_header("Connection", "close");
+        return HandlerResponse::Unhandled;
+    }));
+}
 
 bool BoundedHttpServer::process_and_close_socket(int fd) {
     bool served = !GrowingThreadPool::turned_away() && serve(fd);
@@ -46,11 +55,16 @@ bool BoundedHttpServer::serve(int fd) {
         if (!stream.wait_for_request(seconds(keep_alive_timeout_sec_))) break;
         stream.begin_request(ConnectionStream::Clock::now() + request_time_.load());
         bool closed = false;
-        served =
-            process_request(stream, left == 1, closed, [&stream](httplib::Request&) { stream.end_head(); });
+        head_parsed = false;
+        served = process_request(stream, left == 1, closed, [&stream](httplib::Request&) {
+            head_parsed = true;
+            stream.end_head();
+        });
         if (stream.ending() == ConnectionStream::Ending::head_too_large)
             stream.write_all(head_too_large_reply());
-        if (!served || closed || stream.ending() != ConnectionStream::Ending::none) break;
+        // A head the parser refused was answered without being read whole, and each new request would
+        // bring a new request time: a client sending refused lines would hold its thread for ever.
+        if (!served || closed || !head_parsed || stream.ending() != ConnectionStream::Ending::none) break;
     }
     return served;
 }

@@ -21,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test_support::eventually;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kPort = 65501;
 
@@ -60,6 +61,17 @@ class RawClient {
             reply.append(buffer, static_cast<size_t>(n));
         }
         return reply.substr(0, reply.find("\r\n"));
+    }
+    // What the server sends until it closes the connection or begins a second reply.
+    std::string replies_until_closed() {
+        std::string replies;
+        char buffer[512];
+        while (replies.find("HTTP/", 1) == std::string::npos) {
+            ssize_t n = recv(fd_, buffer, sizeof(buffer), 0);
+            if (n <= 0) break;
+            replies.append(buffer, static_cast<size_t>(n));
+        }
+        return replies;
     }
 
   private:
@@ -232,6 +244,36 @@ TEST_F(LocalHttpServerLimits, ARequestIsAnsweredWhileTricklersHoldEveryThread) {
     auto reply = client.Get("/api/echo/get");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
+}
+
+TEST_F(LocalHttpServerLimits, ARefusedRequestLineEndsItsConnection) {
+    RawClient client;
+    ASSERT_TRUE(client.connected());
+    std::atomic<bool> ended{false};
+    std::thread sender([&] {
+        for (int i = 0; i < 40 && !ended && client.send_text("x\r\n"); ++i)
+            std::this_thread::sleep_for(500ms);
+    });
+    const std::string replies = client.replies_until_closed();
+    EXPECT_TRUE(replies.starts_with("HTTP/1.1 400 Bad Request\r\n")) << replies;
+    EXPECT_EQ(replies.find("HTTP/", 1), std::string::npos) << "a second reply: " << replies;
+    EXPECT_NE(replies.find("\r\nConnection: close\r\n"), std::string::npos) << replies;
+    ended = true;
+    sender.join();
+}
+
+TEST_F(LocalHttpServerLimits, ARequestIsAnsweredBesideClientsSendingRefusedLines) {
+    constexpr int kSenders = LocalHttpServer::kThreadLimit + 2;
+    SlowClients senders(kPort, kSenders, 0, {"x\r\n", "x\r\n", 500ms});
+    ASSERT_EQ(senders.connected(), kSenders);
+    ASSERT_TRUE(all_held_or_closed(senders, kSenders));
+    const auto held = Clock::now();
+    httplib::Client client("127.0.0.1", kPort);
+    client.set_read_timeout(5s);
+    auto reply = client.Get("/api/echo/get");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_LT(Clock::now() - held, 1s);
 }
 
 TEST(LocalHttpServerWaiting, ConnectionsBeyondTheWaitingOnesAreClosedAtOnce) {
