@@ -371,7 +371,10 @@ TEST_F(LocalHttpServerLimits, EndlessHeadersAreRefusedBeforeTheyTakeTheMemory) {
     const long before = peak_memory_kib();
     client.send_text(lines);
     EXPECT_EQ(client.status_line(), "HTTP/1.1 431 Request Header Fields Too Large");
+#if !defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer the shadow of every page touched counts in the peak as well.
     EXPECT_LT(peak_memory_kib() - before, 4 * 1024);
+#endif
 }
 
 }  // namespace
