@@ -18,5 +18,6 @@ elseif(VORMAND_TSAN)
     add_compile_definitions(ASIO_DISABLE_FENCED_BLOCK)
     # The first race ends the test, and a lock-order report shows where both locks were taken.
     set(VORMAND_SANITIZER_TEST_PROPERTIES
-        ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:halt_on_error=1:second_deadlock_stack=1")
+        ENVIRONMENT_MODIFICATION
+        "TSAN_OPTIONS=set:halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
 endif()
