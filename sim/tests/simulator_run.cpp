@@ -1,6 +1,7 @@
 #include "simulator_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,23 +29,42 @@ SimulatorRun::SimulatorRun(const std::string& edition, Start start)
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     std::string input = "/dev/null";
-    if (start == Start::here_on_a_terminal) {
+    const bool shell = start == Start::typed_in_a_shell;
+    if (start == Start::here_on_a_terminal || shell) {
         // A session of its own whose controlling terminal is the pseudo-terminal opened first.
         terminal_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (terminal_ >= 0 && grantpt(terminal_) == 0 && unlockpt(terminal_) == 0) input = ptsname(terminal_);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        short flags = POSIX_SPAWN_SETSID;
+        if (shell) {
+            // As a terminal's shell starts, whatever started this test: else an ignored or blocked SIGTTOU
+            // would hide a run that lost the terminal.
+            sigset_t signals;
+            sigemptyset(&signals);
+            posix_spawnattr_setsigmask(&attributes, &signals);
+            for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU})
+                sigaddset(&signals, signal);
+            posix_spawnattr_setsigdefault(&attributes, &signals);
+            flags |= POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        }
+        posix_spawnattr_setflags(&attributes, flags);
     } else {
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     }
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, input.c_str(), O_RDWR, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    std::ofstream copy;
+    if (shell) {
+        posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDOUT_FILENO);
+        copy.open(output_, std::ios::binary | std::ios::trunc);
+    } else {
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     std::vector<std::string> words = {std::string(VORMAND_SOURCE_DIR) + "/sim/run-appliance.sh",
                                       VORMAND_BUILD_DIR};
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-    if (start == Start::own_sandbox) {
+    if (start == Start::own_sandbox || shell) {
         words.insert(words.begin(), std::string(VORMAND_SOURCE_DIR) + "/tests/sandbox/vormand-sandbox");
         // A sandbox of its own below this one's, which keeps what this one keeps, the build tree it runs and
         // the output folder where this test sees it.
@@ -55,6 +75,18 @@ SimulatorRun::SimulatorRun(const std::string& edition, Start start)
         environment.push_back("VORMAND_SANDBOX_KEEP=" + std::string(kept != nullptr ? kept : "") + ":" +
                               VORMAND_BUILD_DIR + ":" + out_.string());
     }
+    std::string command;
+    if (shell) {
+        // The end of scripts/run.sh as a job of the shell (its build step would rebuild the tree under test):
+        // the sandbox ignores a Ctrl-C, the run takes it.
+        command = "( trap '' INT; exec " + words[0] + " env --default-signal=INT";
+        for (size_t i = 1; i < words.size(); ++i) command += " " + words[i];
+        command += " )\r";
+        words = {"/bin/bash", "--norc", "--noprofile", "-i"};
+        // No history file in this machine's home.
+        std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("HISTFILE="); });
+        environment.push_back("HISTFILE=");
+    }
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -64,12 +96,31 @@ SimulatorRun::SimulatorRun(const std::string& edition, Start start)
     if (posix_spawn(&pid_, argv[0], &files, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
+    if (shell && pid_ > 0) {
+        // Read all along: a terminal nobody reads holds its writers once its buffer is full.
+        copier_ = std::jthread([this, file = std::move(copy)](const std::stop_token& stop) mutable {
+            char bytes[4096];
+            while (!stop.stop_requested()) {
+                pollfd ready{terminal_, POLLIN, 0};
+                if (poll(&ready, 1, 100) <= 0) continue;
+                const ssize_t count = read(terminal_, bytes, sizeof bytes);
+                if (count <= 0) return;
+                file.write(bytes, count);
+                file.flush();
+            }
+        });
+        type(command);
+    }
 }
 
 SimulatorRun::~SimulatorRun() {
     if (pid_ > 0) {
         kill_all();
         pid_ = -1;
+    }
+    if (copier_.joinable()) {
+        copier_.request_stop();
+        copier_.join();
     }
     if (terminal_ >= 0) close(terminal_);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // One run of the simulated appliance (sim/run-appliance.sh) as a person starts it, in its own process
@@ -13,8 +14,9 @@
 class SimulatorRun {
   public:
     // Started in this test's namespaces (with no terminal, or on one of its own, as in a person's shell), or
-    // in a sandbox of its own, as scripts/run.sh starts it.
-    enum class Start { here, here_on_a_terminal, own_sandbox };
+    // in a sandbox of its own, as scripts/run.sh starts it: by this test, or typed into an interactive shell
+    // on a terminal of its own, whose job it is (the shell's output is the run's; its end is the shell's).
+    enum class Start { here, here_on_a_terminal, own_sandbox, typed_in_a_shell };
     // "lcd" or "oled".
     explicit SimulatorRun(const std::string& edition, Start start = Start::here);
     ~SimulatorRun();
@@ -26,7 +28,7 @@ class SimulatorRun {
     const std::filesystem::path& out() const { return out_; }
     // What the run printed so far.
     std::string output() const;
-    // Types the keys on the run's terminal (Start::here_on_a_terminal).
+    // Types the keys on the run's terminal (Start::here_on_a_terminal, Start::typed_in_a_shell).
     bool type(const std::string& keys) const;
     // Waits until the test holds or the time is over; answers the test's last result.
     static bool wait_for(const std::function<bool()>& test, std::chrono::milliseconds longest);
@@ -52,6 +54,8 @@ class SimulatorRun {
 
     pid_t pid_ = -1;
     int terminal_ = -1;
+    // Copies what the shell prints on its terminal into the output file.
+    std::jthread copier_;
     std::filesystem::path out_;
     std::filesystem::path output_;
 };
