@@ -368,7 +368,7 @@ TEST_F(LocalHttpServerLimits, EndlessHeadersAreRefusedBeforeTheyTakeTheMemory) {
     ASSERT_TRUE(client.connected());
     ASSERT_TRUE(client.send_text("GET /api/echo/get HTTP/1.1\r\n"));
     ASSERT_TRUE(reset_peak_memory());
-    const long before = peak_memory_kib();
+    [[maybe_unused]] const long before = peak_memory_kib();
     client.send_text(lines);
     EXPECT_EQ(client.status_line(), "HTTP/1.1 431 Request Header Fields Too Large");
 #if !defined(__SANITIZE_THREAD__)
