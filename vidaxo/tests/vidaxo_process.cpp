@@ -10,13 +10,13 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
+#include "test_support/child_process.h"
 #include "test_support/eventually.h"
 #include "test_support/sandbox.h"
 
-extern char** environ;
-
-VidaxoProcess::VidaxoProcess(const std::vector<std::string>& args)
+VidaxoProcess::VidaxoProcess(const std::vector<std::string>& args, std::vector<std::string> env)
     : out_file_((test_support::root() / "vidaxo.out").string()),
       err_file_((test_support::root() / "vidaxo.err").string()) {
     std::vector<std::string> words{VIDAXO_BINARY};
@@ -25,11 +25,16 @@ VidaxoProcess::VidaxoProcess(const std::vector<std::string>& args)
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    env = test_support::environment_with(std::move(env));
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error(std::string("cannot start vidaxo: ") + std::strerror(rc));
 }

@@ -10,7 +10,8 @@
 // The built vidaxo program, run as a child of the test with its standard output and error in files.
 class VidaxoProcess {
   public:
-    explicit VidaxoProcess(const std::vector<std::string>& args);
+    // Extra environment entries ("NAME=value") replace the test's own of the same name.
+    explicit VidaxoProcess(const std::vector<std::string>& args, std::vector<std::string> env = {});
     // Kills a child that is still running.
     ~VidaxoProcess();
     VidaxoProcess(const VidaxoProcess&) = delete;

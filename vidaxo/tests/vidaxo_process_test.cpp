@@ -3,6 +3,7 @@
 
 #include <toml++/toml.h>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -169,9 +170,21 @@ TEST(VidaxoProcess, ASocketFileLeftByACrashedRunIsReplaced) {
     EXPECT_EQ(vidaxo.wait_exit(test_support::patience), 0);
 }
 
+// The crash handler prints with stdio on purpose, bounded by an alarm: ThreadSanitizer would end it with
+// its own report and code.
+std::vector<std::string> crash_environment() {
+#if defined(__SANITIZE_THREAD__)
+    const char* own = std::getenv("TSAN_OPTIONS");
+    const std::string before = own != nullptr && *own != '\0' ? std::string(own) + ":" : "";
+    return {"TSAN_OPTIONS=" + before + "report_signal_unsafe=0"};
+#else
+    return {};
+#endif
+}
+
 TEST(VidaxoProcess, ASegmentationFaultPrintsTheStackTraceAndEndsWith255) {
     appliance::prepare();
-    VidaxoProcess vidaxo({});
+    VidaxoProcess vidaxo({}, crash_environment());
     ASSERT_TRUE(serving(vidaxo)) << vidaxo.err();
     vidaxo.send(SIGSEGV);
     ASSERT_EQ(vidaxo.wait_exit(test_support::patience), 255);

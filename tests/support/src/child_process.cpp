@@ -9,10 +9,25 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 extern char** environ;
 
 namespace test_support {
+
+std::vector<std::string> environment_with(std::vector<std::string> given) {
+    // An entry given replaces the test's own of its name: with both, a shell would take the later one.
+    const std::size_t count = given.size();
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view own(*entry);
+        const auto key = own.substr(0, own.find('=') + 1);
+        const bool replaced =
+            std::any_of(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(count),
+                        [&](const std::string& entry_given) { return entry_given.starts_with(key); });
+        if (!replaced) given.emplace_back(own);
+    }
+    return given;
+}
 
 ChildProcess::ChildProcess(const std::string& program, std::vector<std::string> args,
                            std::vector<std::string> env) {
@@ -26,16 +41,7 @@ ChildProcess::ChildProcess(const std::string& program, std::vector<std::string> 
     std::vector<char*> argv{name.data()};
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    // An entry given replaces the test's own of its name: with both, a shell would take the later one.
-    const std::size_t given = env.size();
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view own(*entry);
-        const auto key = own.substr(0, own.find('=') + 1);
-        const bool replaced =
-            std::any_of(env.begin(), env.begin() + static_cast<std::ptrdiff_t>(given),
-                        [&](const std::string& entry_given) { return entry_given.starts_with(key); });
-        if (!replaced) env.emplace_back(own);
-    }
+    env = environment_with(std::move(env));
     std::vector<char*> envp;
     for (auto& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);

@@ -8,6 +8,9 @@
 
 namespace test_support {
 
+// The test's own environment with the entries given ("NAME=value") in place of its own of the same name.
+std::vector<std::string> environment_with(std::vector<std::string> given);
+
 // A helper program the test started, whose standard output it reads line by line. It is killed and
 // reaped when the object goes, unless it has been waited for.
 class ChildProcess {
