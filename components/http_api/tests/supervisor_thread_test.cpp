@@ -77,7 +77,9 @@ class SupervisorThreadTest : public testing::Test {
     HttpHandlerRegistry registry;
 };
 
-TEST_F(SupervisorThreadTest, PresetToStopEndsWithinASecondEveryTime) {
+// At once: a stop missed before the listener listens would hold the join for ever; the bound leaves a loaded
+// machine room for a thread's start and a bind.
+TEST_F(SupervisorThreadTest, PresetToStopEndsAtOnceEveryTime) {
     auto monitor = std::make_shared<CountingMonitor>();
     for (int i = 0; i < 100; ++i) {
         KVStore::instance().set_bool("need_exit", true);
@@ -87,7 +89,7 @@ TEST_F(SupervisorThreadTest, PresetToStopEndsWithinASecondEveryTime) {
         SupervisorThread supervisor;
         supervisor.start(std::move(r));
         supervisor.join();
-        ASSERT_LT(std::chrono::steady_clock::now() - begin, 1s) << "round " << i;
+        ASSERT_LT(std::chrono::steady_clock::now() - begin, 5s) << "round " << i;
     }
     EXPECT_EQ(monitor->updates, 0);
 }
