@@ -162,15 +162,15 @@ int WindowManagerList::step() {
 }
 
 bool WindowManagerList::exrun() {
-    if (!snapshot_requested) return false;
-    RollbackStack done([] { snapshot_requested = false; });
+    // Cleared before the write: a request that comes while it is written gets a snapshot of its own.
+    if (!snapshot_requested.exchange(false)) return false;
     if (current_ == nullptr) return false;
     lv_draw_buf_t* snapshot = lv_snapshot_take(lv_screen_active(), LV_COLOR_FORMAT_ARGB8888);
     if (snapshot == nullptr) {
         get_logger()->warn("snapshot: lv_snapshot_take failed\n");
         return false;
     }
-    done.push([snapshot] { lv_draw_buf_destroy(snapshot); });
+    RollbackStack done([snapshot] { lv_draw_buf_destroy(snapshot); });
     const std::string dir = tools::fixed_path(snapshot_dir);
     std::error_code error;
     if (!std::filesystem::exists(dir, error)) std::filesystem::create_directories(dir, error);
