@@ -17,13 +17,15 @@ class EndToEndTourTest : public SimulatorTest {};
 
 namespace fs = std::filesystem;
 
-// The screenshot the scenario wrote after its step of that name (NN-NAME.png), so that the checks hold
-// whatever steps come before it.
+// The screenshot the scenario wrote after its step of that name (NN-NAME.png, with a third digit from the
+// hundredth step on), so that the checks hold whatever steps come before it.
 std::optional<RgbPicture> shot_after(const fs::path& shots, const std::string& step) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(shots, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > 3 && name.substr(2) == "-" + step + ".png") return read_rgb_png(entry.path());
+        const size_t digits = name.find_first_not_of("0123456789");
+        if (digits >= 2 && digits != std::string::npos && name.substr(digits) == "-" + step + ".png")
+            return read_rgb_png(entry.path());
     }
     return std::nullopt;
 }
