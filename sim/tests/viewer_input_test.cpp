@@ -79,20 +79,24 @@ TEST_F(ViewerInputTest, AQuickPushOfTheHardwareKeyOutlastsTwoOfTheKeyMonitorsUpd
     EXPECT_GE(std::chrono::steady_clock::now() - pressed, 200ms);
 }
 
-// The window lumeno's UI shows: the name its snapshot, asked for with SIGRTMIN+1, starts with.
+// The window lumeno's UI shows: the name its snapshot, asked for with SIGRTMIN+1, starts with; empty when
+// none came within a few seconds (the caller asks again, so one snapshot that does not come cannot take all
+// of its patience).
 std::string shown_window(pid_t lumeno) {
     const auto snapshots = test_support::root() / "dev/shm/corvane/ui/snapshots";
     std::error_code error;
     std::filesystem::remove_all(snapshots, error);
     if (kill(lumeno, SIGRTMIN + 1) != 0) return "";
     std::string name;
-    test_support::eventually([&] {
-        for (const auto& entry : std::filesystem::directory_iterator(snapshots, error)) {
-            const std::string file = entry.path().filename().string();
-            name = file.substr(0, file.rfind('_'));
-        }
-        return !name.empty();
-    });
+    test_support::eventually(
+        [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(snapshots, error)) {
+                const std::string file = entry.path().filename().string();
+                name = file.substr(0, file.rfind('_'));
+            }
+            return !name.empty();
+        },
+        std::chrono::seconds(5));
     return name;
 }
 
