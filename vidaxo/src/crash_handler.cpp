@@ -4,6 +4,7 @@
 #include <cxxabi.h>
 #include <fmt/format.h>
 #include <libunwind.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -54,7 +55,8 @@ void segv_handler(int sig) {
         }
     }
     std::fflush(stdout);
-    _exit(255);
+    // Straight to the kernel: a sanitizer's _exit takes its own locks, which the interrupted thread may hold.
+    syscall(SYS_exit_group, 255);
 }
 
 }  // namespace vidaxo
