@@ -26,6 +26,7 @@
 #include "simulator_test.h"
 #include "slow_clients.h"
 #include "test_support/child_process.h"
+#include "test_support/eventually.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -55,9 +56,16 @@ bool serving(const std::string& edition) {
         60s);
 }
 
+// The program's one process in the run. A child it forks bears its name until the child's exec, so this
+// waits until one process alone does.
 pid_t only(const SimulatorRun& run, const std::string& program) {
-    const auto found = run.processes(program);
-    return found.size() == 1 ? found[0] : -1;
+    pid_t pid = -1;
+    test_support::eventually([&] {
+        const auto found = run.processes(program);
+        pid = found.size() == 1 ? found[0] : -1;
+        return pid > 0;
+    });
+    return pid;
 }
 
 bool set_strip(bool on, int brightness = 92) {
