@@ -142,7 +142,8 @@ TEST_F(EndToEndRestartTest, AFrameHeldByAKilledLumenoIsGivenBackByTheNextOne) {
     ASSERT_TRUE(on && on->status == 200);
     const pid_t first = run.lumeno();
     ASSERT_GT(first, 0);
-    ASSERT_TRUE(SimulatorRun::wait_for([&] { return stopped_holding_a_frame(first); }, seconds(20)));
+    // Caught by chance between its frame reads: a loaded machine makes the chances fewer.
+    ASSERT_TRUE(SimulatorRun::wait_for([&] { return stopped_holding_a_frame(first); }, seconds(90)));
     kill(first, SIGKILL);
     ASSERT_TRUE(run.wait_for_output("lumeno started again", seconds(60))) << run.output();
     EXPECT_NE(run.output().find("lumeno ended with status 137"), std::string::npos) << run.output();

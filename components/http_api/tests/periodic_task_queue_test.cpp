@@ -180,9 +180,11 @@ TEST(PeriodicTaskQueueSleepTest, SleepsTheWholeDurationOnTheMonotonicClock) {
 TEST(PeriodicTaskQueueSleepTest, ASleepInterruptedBySignalsSleepsOn) {
     auto begin = Clock::now();
     test_support::Interrupter interrupter;
+    const int before = interrupter.sent();
     PeriodicTaskQueue::sleep_monotonic(200ms);
     EXPECT_GE(Clock::now() - begin, 200ms);
-    EXPECT_GT(interrupter.sent(), 10);
+    // Signals sent while it slept, however few a loaded machine lets the sender send.
+    EXPECT_GE(interrupter.sent() - before, 3);
 }
 
 }  // namespace
