@@ -97,7 +97,7 @@ int host_info_burst(int frames) {
 // The local API under 16 keep-alive clients while the LCD UI runs, 8 slow clients hold connections
 // (trickling a request header or idle) and a paced burst of host-info frames comes in: every request is
 // answered 200 within 2 s, every frame with "HB", and lumeno's memory and descriptors stay flat. The UI
-// loop's step times meanwhile are printed.
+// loop keeps stepping meanwhile, more than 5 steps a second (its step times are printed).
 TEST_F(LoadRunTest, TheLocalApiAnswersEveryClientWhileTheUiRunsAndLumenoStaysFlat) {
     setenv("VORMAND_SIM_IDLE", "0", 1);
     // AddressSanitizer holds freed memory back for a while (256 MB by default): a little, so that lumeno's
@@ -133,9 +133,13 @@ TEST_F(LoadRunTest, TheLocalApiAnswersEveryClientWhileTheUiRunsAndLumenoStaysFla
     const long memory_start = run_figures::resident_kib(lumeno[0]);
     const long descriptors_start = run_figures::open_descriptors(lumeno[0]);
     const std::size_t steps_start = run_figures::ui_loop_steps();
+    const auto measured_from = Clock::now();
     std::this_thread::sleep_until(until - 500ms);
     const long memory_end = run_figures::resident_kib(lumeno[0]);
     const long descriptors_end = run_figures::open_descriptors(lumeno[0]);
+    const std::size_t steps_end = run_figures::ui_loop_steps();
+    const auto measured_seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - measured_from).count();
     for (auto& client : clients) client.join();
     agent.join();
 
@@ -160,7 +164,9 @@ TEST_F(LoadRunTest, TheLocalApiAnswersEveryClientWhileTheUiRunsAndLumenoStaysFla
     // A leak of a few bytes a request grows far past this.
     EXPECT_LT(memory_end, memory_start + std::max(16L * 1024, memory_start / 5));
     EXPECT_LE(descriptors_end, descriptors_start + 4);
-    EXPECT_GT(run_figures::ui_loop_steps(), steps_start + 10 * static_cast<std::size_t>(seconds.count()));
+    // A UI held by the API's work stands still; a loaded machine only slows it (as with a stalled helper).
+    EXPECT_GT(steps_end, steps_start + 5 * static_cast<std::size_t>(measured_seconds))
+        << "the UI stood still";
 
     ASSERT_TRUE(run.stop(SIGTERM));
     EXPECT_NE(run.output().find("lumeno ended with status 0"), std::string::npos) << run.output();
