@@ -27,6 +27,7 @@
 #include "slow_clients.h"
 #include "test_support/child_process.h"
 #include "test_support/eventually.h"
+#include "test_support/process_end.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -153,7 +154,7 @@ TEST_F(FaultRunTest, SigtermEndsLumenoWithinASecondWhileClientsHoldConnections) 
 
     const auto sent = Clock::now();
     ASSERT_EQ(kill(lumeno, SIGTERM), 0);
-    ASSERT_TRUE(SimulatorRun::wait_for([&] { return run_figures::ended(lumeno); }, 30s));
+    ASSERT_TRUE(test_support::process_ends(lumeno, 30s));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
     std::printf("figure: lumeno ended %lld ms after SIGTERM with 12 slow clients\n",
                 static_cast<long long>(took));
@@ -201,11 +202,7 @@ TEST_P(StalledHelperTest, TheUiKeepsSteppingAndTheApiAnswers) {
         ++requests;
     }
     EXPECT_GT(requests, 2);
-    // Over the whole time, not each second: one step of a loaded machine's sanitizer build can take two.
-    const auto measured_seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - measured_from).count();
-    EXPECT_GT(run_figures::ui_loop_steps(), steps_start + 5 * static_cast<std::size_t>(measured_seconds))
-        << "the UI stood still";
+    EXPECT_TRUE(run_figures::ui_kept_stepping(steps_start, measured_from)) << "the UI stood still";
     std::printf("%s\n", run_figures::ui_loop_figure(std::string("with ") + stall.name, steps_start).c_str());
     EXPECT_TRUE(set_strip(true));
     EXPECT_TRUE(set_strip(false));

@@ -137,9 +137,7 @@ TEST_F(LoadRunTest, TheLocalApiAnswersEveryClientWhileTheUiRunsAndLumenoStaysFla
     std::this_thread::sleep_until(until - 500ms);
     const long memory_end = run_figures::resident_kib(lumeno[0]);
     const long descriptors_end = run_figures::open_descriptors(lumeno[0]);
-    const std::size_t steps_end = run_figures::ui_loop_steps();
-    const auto measured_seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - measured_from).count();
+    const bool kept_stepping = run_figures::ui_kept_stepping(steps_start, measured_from);
     for (auto& client : clients) client.join();
     agent.join();
 
@@ -164,9 +162,7 @@ TEST_F(LoadRunTest, TheLocalApiAnswersEveryClientWhileTheUiRunsAndLumenoStaysFla
     // A leak of a few bytes a request grows far past this.
     EXPECT_LT(memory_end, memory_start + std::max(16L * 1024, memory_start / 5));
     EXPECT_LE(descriptors_end, descriptors_start + 4);
-    // A UI held by the API's work stands still; a loaded machine only slows it (as with a stalled helper).
-    EXPECT_GT(steps_end, steps_start + 5 * static_cast<std::size_t>(measured_seconds))
-        << "the UI stood still";
+    EXPECT_TRUE(kept_stepping) << "the UI stood still";
 
     ASSERT_TRUE(run.stop(SIGTERM));
     EXPECT_NE(run.output().find("lumeno ended with status 0"), std::string::npos) << run.output();

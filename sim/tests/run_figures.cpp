@@ -36,14 +36,6 @@ long open_descriptors(pid_t pid) {
     return error ? -1 : count;
 }
 
-bool ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const auto end = line.rfind(')');
-    return end == std::string::npos || line.compare(end + 1, 3, " Z ") == 0;
-}
-
 namespace {
 
 // The busy times (µs) of the steps after the first `from`.
@@ -64,6 +56,13 @@ std::vector<long> busy_times(std::size_t from) {
 std::size_t ui_loop_steps() {
     const std::string text = test_support::read_file(test_support::root() / "sim/ui-loop");
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+bool ui_kept_stepping(std::size_t from, std::chrono::steady_clock::time_point since) {
+    const std::size_t steps = ui_loop_steps();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();
+    return steps > from + 5 * static_cast<std::size_t>(seconds);
 }
 
 std::string ui_loop_figure(const std::string& what, std::size_t from) {
