@@ -52,7 +52,7 @@ bool serving(const std::string& edition) {
     return SimulatorRun::wait_for(
         [&] {
             return api.Get("/api/ledstrip/get") != nullptr &&
-                   (edition != "lcd" || run_figures::ui_loop_steps() > 0);
+                   (edition != "lcd" || SimulatorRun::ui_loop_steps() > 0);
         },
         60s);
 }
@@ -192,7 +192,7 @@ TEST_P(StalledHelperTest, TheUiKeepsSteppingAndTheApiAnswers) {
 
     const auto until = Clock::now() + run_figures::short_or_long(4s, 60s);
     auto api = api_client();
-    const std::size_t steps_start = run_figures::ui_loop_steps();
+    const std::size_t steps_start = SimulatorRun::ui_loop_steps();
     const auto measured_from = Clock::now();
     long requests = 0;
     while (Clock::now() < until) {

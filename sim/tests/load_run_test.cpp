@@ -111,7 +111,7 @@ TEST_F(LoadRunTest, TheLocalApiAnswersEveryClientWhileTheUiRunsAndLumenoStaysFla
     httplib::Client probe("127.0.0.1", api_port);
     probe.set_connection_timeout(1);
     ASSERT_TRUE(SimulatorRun::wait_for(
-        [&] { return probe.Get("/api/ledstrip/get") != nullptr && run_figures::ui_loop_steps() > 0; }, 60s))
+        [&] { return probe.Get("/api/ledstrip/get") != nullptr && SimulatorRun::ui_loop_steps() > 0; }, 60s))
         << run.output();
     const auto lumeno = run.processes("lumeno");
     ASSERT_EQ(lumeno.size(), 1U) << run.output();
@@ -132,7 +132,7 @@ TEST_F(LoadRunTest, TheLocalApiAnswersEveryClientWhileTheUiRunsAndLumenoStaysFla
     std::this_thread::sleep_for(run_figures::short_or_long(2s, 100s));
     const long memory_start = run_figures::resident_kib(lumeno[0]);
     const long descriptors_start = run_figures::open_descriptors(lumeno[0]);
-    const std::size_t steps_start = run_figures::ui_loop_steps();
+    const std::size_t steps_start = SimulatorRun::ui_loop_steps();
     const auto measured_from = Clock::now();
     std::this_thread::sleep_until(until - 500ms);
     const long memory_end = run_figures::resident_kib(lumeno[0]);

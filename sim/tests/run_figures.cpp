@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "simulator_run.h"
 #include "test_support/sandbox.h"
 
 namespace run_figures {
@@ -53,13 +54,8 @@ std::vector<long> busy_times(std::size_t from) {
 
 }  // namespace
 
-std::size_t ui_loop_steps() {
-    const std::string text = test_support::read_file(test_support::root() / "sim/ui-loop");
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
 bool ui_kept_stepping(std::size_t from, std::chrono::steady_clock::time_point since) {
-    const std::size_t steps = ui_loop_steps();
+    const std::size_t steps = SimulatorRun::ui_loop_steps();
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();
     return steps > from + 5 * static_cast<std::size_t>(seconds);

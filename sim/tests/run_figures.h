@@ -19,8 +19,6 @@ T short_or_long(T short_form, T long_form) {
 // A process's resident memory (VmRSS) in KiB and its open descriptors; -1 when it is gone.
 long resident_kib(pid_t pid);
 long open_descriptors(pid_t pid);
-// The UI loop's steps so far, as the shim writes them to ROOT/sim/ui-loop.
-std::size_t ui_loop_steps();
 // Whether the UI loop made more than 5 steps a second since `since`, when it had made `from`. Counted over
 // the whole time, not each second: a UI held by another's work stands still, while a loaded machine's
 // sanitizer build only slows it, one step taking up to two seconds.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +159,11 @@ bool SimulatorRun::wait_for_output(const std::string& text, std::chrono::millise
 bool SimulatorRun::wait_for_text(const std::filesystem::path& file, const std::string& text,
                                  std::chrono::milliseconds longest) {
     return wait_for([&] { return test_support::read_file(file).find(text) != std::string::npos; }, longest);
+}
+
+std::size_t SimulatorRun::ui_loop_steps() {
+    const std::string steps = test_support::read_file(test_support::root() / "sim/ui-loop");
+    return static_cast<std::size_t>(std::count(steps.begin(), steps.end(), '\n'));
 }
 
 bool SimulatorRun::stop(int signal, bool whole_group) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,6 +40,8 @@ class SimulatorRun {
     bool wait_for_output(const std::string& text, std::chrono::milliseconds longest) const;
     static bool wait_for_text(const std::filesystem::path& file, const std::string& text,
                               std::chrono::milliseconds longest);
+    // The LCD UI loop's steps so far, as the device shims write them (a line each to ROOT/sim/ui-loop).
+    static std::size_t ui_loop_steps();
 
     // Sends the signal to the script alone, or as Ctrl-C does to its whole process group, and waits for it
     // to end; false when it did not end in time (it is then killed).

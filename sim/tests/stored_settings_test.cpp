@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -12,11 +11,6 @@
 namespace {
 
 class StoredSettingsTest : public SimulatorTest {};
-
-int ui_loop_steps() {
-    const std::string steps = test_support::read_file(test_support::root() / "sim/ui-loop");
-    return static_cast<int>(std::count(steps.begin(), steps.end(), '\n'));
-}
 
 // A start of the LCD edition and its stop change no stored setting but the backlight level beyond the
 // slider's range (the defaults' 100), which is saved as the slider's end, the same backlight. The strip's
@@ -52,7 +46,8 @@ setup = false
         std::chrono::seconds(30)))
         << run.output();
     // Past the pages' timers that run once after the windows are built.
-    EXPECT_TRUE(SimulatorRun::wait_for([] { return ui_loop_steps() > 30; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(
+        SimulatorRun::wait_for([] { return SimulatorRun::ui_loop_steps() > 30; }, std::chrono::seconds(10)))
         << run.output();
     ASSERT_TRUE(run.stop(SIGTERM));
     EXPECT_NE(run.output().find("lumeno ended with status 0"), std::string::npos) << run.output();

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -100,19 +99,13 @@ std::string shown_window(pid_t lumeno) {
     return name;
 }
 
-// The UI loop's steps so far: the shim writes a line for each.
-size_t ui_steps() {
-    const std::string steps = test_support::read_file(test_support::root() / "sim/ui-loop");
-    return static_cast<size_t>(std::count(steps.begin(), steps.end(), '\n'));
-}
-
 // The panel's picture stays the same over three steps of the UI loop: what moved (a window's entry frames,
 // a scroll) has come to rest.
 bool picture_at_rest() {
     const auto panel = test_support::root() / "dev/fb0";
     const std::string picture = test_support::read_file(panel);
-    const size_t from = ui_steps();
-    return test_support::eventually([&] { return ui_steps() >= from + 3; }) &&
+    const size_t from = SimulatorRun::ui_loop_steps();
+    return test_support::eventually([&] { return SimulatorRun::ui_loop_steps() >= from + 3; }) &&
            test_support::read_file(panel) == picture;
 }
 
