@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr char name[] = "AXFrameReader";
+// Not the frame reader's own object, which the reader's cases share with the reader for the process's life.
+constexpr char name[] = "AXFrameBufObject";
 
 struct ObjectInfo {
     off_t size;
@@ -21,7 +22,7 @@ struct ObjectInfo {
 
 ObjectInfo object_info() {
     struct stat info {};
-    EXPECT_EQ(stat("/dev/shm/AXFrameReader", &info), 0);
+    EXPECT_EQ(stat((std::string("/dev/shm/") + name).c_str(), &info), 0);
     return {info.st_size, info.st_mode & 07777};
 }
 
@@ -35,6 +36,12 @@ void leave_object(std::size_t size) {
     close(fd);
 }
 
+// The cases after each one in the process meet no object of its making.
+class AXFrameBufTest : public testing::Test {
+  protected:
+    void TearDown() override { shm_unlink(name); }
+};
+
 bool all_bytes(const AX_VIDEO_FRAME_T* record, uint8_t value) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(record);
     for (std::size_t i = 0; i < sizeof(*record); ++i) {
@@ -43,7 +50,7 @@ bool all_bytes(const AX_VIDEO_FRAME_T* record, uint8_t value) {
     return true;
 }
 
-TEST(AXFrameBuf, CreatesAPrivateZeroedRecord) {
+TEST_F(AXFrameBufTest, CreatesAPrivateZeroedRecord) {
     AXFrameBuf buf(name);
     ASSERT_TRUE(buf.init().has_value());
     ASSERT_NE(buf.record(), nullptr);
@@ -53,7 +60,7 @@ TEST(AXFrameBuf, CreatesAPrivateZeroedRecord) {
     EXPECT_EQ(info.mode, 0600u);
 }
 
-TEST(AXFrameBuf, ExistingObjectOfTheRightSizeIsUsedAsItIsButMadePrivate) {
+TEST_F(AXFrameBufTest, ExistingObjectOfTheRightSizeIsUsedAsItIsButMadePrivate) {
     leave_object(232);
     AXFrameBuf buf(name);
     ASSERT_TRUE(buf.init().has_value());
@@ -61,7 +68,7 @@ TEST(AXFrameBuf, ExistingObjectOfTheRightSizeIsUsedAsItIsButMadePrivate) {
     EXPECT_EQ(object_info().mode, 0600u);
 }
 
-TEST(AXFrameBuf, ObjectOfAnotherSizeIsResizedBeforeItIsMapped) {
+TEST_F(AXFrameBufTest, ObjectOfAnotherSizeIsResizedBeforeItIsMapped) {
     struct Case {
         std::size_t size;
         uint8_t expected;  // every byte of the record afterwards
@@ -77,7 +84,7 @@ TEST(AXFrameBuf, ObjectOfAnotherSizeIsResizedBeforeItIsMapped) {
     }
 }
 
-TEST(AXFrameBuf, EmptyNameFails) {
+TEST_F(AXFrameBufTest, EmptyNameFails) {
     AXFrameBuf buf("");
     auto result = buf.init();
     ASSERT_FALSE(result.has_value());
@@ -85,7 +92,7 @@ TEST(AXFrameBuf, EmptyNameFails) {
     EXPECT_EQ(buf.record(), nullptr);
 }
 
-TEST(AXFrameBuf, OpenFailureNamesTheObjectAndTheReason) {
+TEST_F(AXFrameBufTest, OpenFailureNamesTheObjectAndTheReason) {
     AXFrameBuf buf(std::string(300, 'x'));
     auto result = buf.init();
     ASSERT_FALSE(result.has_value());
@@ -94,7 +101,7 @@ TEST(AXFrameBuf, OpenFailureNamesTheObjectAndTheReason) {
     EXPECT_GT(result.error().size(), expected.size());
 }
 
-TEST(AXFrameBuf, MoveHandsOverTheMapping) {
+TEST_F(AXFrameBufTest, MoveHandsOverTheMapping) {
     AXFrameBuf first(name);
     ASSERT_TRUE(first.init().has_value());
     AX_VIDEO_FRAME_T* record = first.record();

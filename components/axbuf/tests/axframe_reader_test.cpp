@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "ax_ivps_api.h"
 #include "ax_sim/control.h"
 #include "ax_sim/test_pattern.h"
 #include "ax_sys_api.h"
@@ -105,9 +106,13 @@ class AXFrameReaderTest : public testing::Test {
         reader.get_logger()->sinks().push_back(sink);
     }
 
-    // The tests after this one in the process meet no sleep socket and no log sink of its making.
+    // The tests after this one in the process meet no sleep socket, log sink or stop request of its making.
     void TearDown() override {
         producer.reset();
+        // A frame the producer published and nobody took outlives it on the bus.
+        AX_VIDEO_FRAME_T left{};
+        while (AX_IVPS_GetChnFrame(0, 0, &left, 0) == 0) AX_IVPS_ReleaseChnFrame(0, 0, &left);
+        KVStore::instance().set_bool("need_exit", false);
         auto& sinks = reader.get_logger()->sinks();
         sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
         std::filesystem::remove(socket_path());
