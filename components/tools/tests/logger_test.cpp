@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "test_support/new_process.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -58,40 +59,46 @@ TEST_F(LoggerTest, UnknownSinkTypeThrowsAndKeepsTheLogger) {
     EXPECT_EQ(logger.get_logger(), before);
 }
 
+// The shared file sink is made once in a process, by its first "file" logger: each case that makes one
+// runs in a new process, so that its sink is its own.
 TEST_F(LoggerTest, FileLoggersShareOneFileWithThePattern) {
-    spdlog::set_level(spdlog::level::info);
-    DefaultLogger2 first("main");
-    first.init("info", "file", "ignored");
-    LogSinkSettings::set((test_support::root() / "other.log").string(), 1024, 1);
-    DefaultLogger2 second("monitor_thread");
-    second.init("info", "file", "ignored");
-    first.get_logger()->info("one");
-    second.get_logger()->error("two");
-    first.get_logger()->flush();
-    second.get_logger()->flush();
+    test_support::in_new_process([&] {
+        spdlog::set_level(spdlog::level::info);
+        DefaultLogger2 first("main");
+        first.init("info", "file", "ignored");
+        LogSinkSettings::set((test_support::root() / "other.log").string(), 1024, 1);
+        DefaultLogger2 second("monitor_thread");
+        second.init("info", "file", "ignored");
+        first.get_logger()->info("one");
+        second.get_logger()->error("two");
+        first.get_logger()->flush();
+        second.get_logger()->flush();
 
-    auto text = test_support::read_file(log_file);
-    EXPECT_FALSE(fs::exists(test_support::root() / "other.log"));
-    EXPECT_NE(text.find("] [main] [info] one\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("] [monitor_thread] [error] two\n"), std::string::npos) << text;
-    EXPECT_EQ(text.front(), '[');
-    EXPECT_EQ(text.find("] [main]"), std::string("[2026-01-01 00:00:00.000").size()) << text;
+        auto text = test_support::read_file(log_file);
+        EXPECT_FALSE(fs::exists(test_support::root() / "other.log"));
+        EXPECT_NE(text.find("] [main] [info] one\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("] [monitor_thread] [error] two\n"), std::string::npos) << text;
+        EXPECT_EQ(text.front(), '[');
+        EXPECT_EQ(text.find("] [main]"), std::string("[2026-01-01 00:00:00.000").size()) << text;
+    });
 }
 
 TEST_F(LoggerTest, ACharacterDeviceAsLogFileIsNeverRotated) {
-    // Debug mode logs to /dev/null; a rotation would rename the device node. A private node stands in.
-    auto node = test_support::root() / "null";
-    ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << "needs root in the sandbox";
-    LogSinkSettings::set(node.string(), 4096, 3);
-    DefaultLogger2 logger("main");
-    logger.init("info", "file", node.string());
-    for (int i = 0; i < 1000; ++i)
-        logger.get_logger()->error("line {} of a log that is far bigger than 4 KiB", i);
-    logger.get_logger()->flush();
-    struct stat info {};
-    ASSERT_EQ(stat(node.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode));
-    EXPECT_FALSE(fs::exists(test_support::root() / "null.1"));
+    test_support::in_new_process([&] {
+        // Debug mode logs to /dev/null; a rotation would rename the device node. A private node stands in.
+        auto node = test_support::root() / "null";
+        ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << "needs root in the sandbox";
+        LogSinkSettings::set(node.string(), 4096, 3);
+        DefaultLogger2 logger("main");
+        logger.init("info", "file", node.string());
+        for (int i = 0; i < 1000; ++i)
+            logger.get_logger()->error("line {} of a log that is far bigger than 4 KiB", i);
+        logger.get_logger()->flush();
+        struct stat info {};
+        ASSERT_EQ(stat(node.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+        EXPECT_FALSE(fs::exists(test_support::root() / "null.1"));
+    });
 }
 
 }  // namespace
