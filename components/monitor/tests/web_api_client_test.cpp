@@ -18,6 +18,7 @@
 #include "test_https/https_test_server.h"
 #include "test_support/eventually.h"
 #include "test_support/hostile_toml.h"
+#include "test_support/new_process.h"
 #include "test_support/sandbox.h"
 
 namespace {
@@ -260,23 +261,29 @@ TEST_F(MonitorRequest, AMissingSettingsFileIsCreatedRootOnlyWithAnEmptyLogin) {
     EXPECT_NE(text.find("web_api_password = \"\"\n"), std::string::npos) << text;
 }
 
+// The shared file sink is made once in a process, by its first "file" logger: a case that reads what it
+// wrote runs in a new process, so that the sink is its own.
 TEST_F(MonitorRequest, ASettingsFileOpenToOtherUsersIsClosedToThemBeforeItIsUsed) {
-    auto log_file = test_support::in_root("/var/log/lumeno.log");
-    LogSinkSettings::set(log_file.string(), 1024 * 1024, 1);
-    WebService service;
-    test_support::write_file(login_file, "web_api_user = \"viewer\"\nweb_api_password = \"s3cr3t-Pa55\"\n");
-    ASSERT_EQ(chmod(login_file.c_str(), 0644), 0);
-    DefaultBasicMonitor monitor;
-    monitor.init("debug", "file", log_file.string());
-    cycle(monitor);
-    monitor.get_logger()->flush();
+    test_support::in_new_process([&] {
+        auto log_file = test_support::in_root("/var/log/lumeno.log");
+        LogSinkSettings::set(log_file.string(), 1024 * 1024, 1);
+        WebService service;
+        test_support::write_file(login_file,
+                                 "web_api_user = \"viewer\"\nweb_api_password = \"s3cr3t-Pa55\"\n");
+        ASSERT_EQ(chmod(login_file.c_str(), 0644), 0);
+        DefaultBasicMonitor monitor;
+        monitor.init("debug", "file", log_file.string());
+        cycle(monitor);
+        monitor.get_logger()->flush();
 
-    struct stat info {};
-    ASSERT_EQ(stat(login_file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
-    EXPECT_EQ(service.authorizations(), std::vector<std::string>{"Basic dmlld2VyOnMzY3IzdC1QYTU1"});
-    EXPECT_NE(test_support::read_file(log_file).find("lumeno_web.toml was open to other users; made it 0600"),
-              std::string::npos);
+        struct stat info {};
+        ASSERT_EQ(stat(login_file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(service.authorizations(), std::vector<std::string>{"Basic dmlld2VyOnMzY3IzdC1QYTU1"});
+        EXPECT_NE(
+            test_support::read_file(log_file).find("lumeno_web.toml was open to other users; made it 0600"),
+            std::string::npos);
+    });
 }
 
 TEST_F(MonitorRequest, ASettingsFileNestedTooDeepSendsNoLogin) {
@@ -302,31 +309,34 @@ TEST_F(MonitorRequest, AStalledServiceHoldsTheCycleNoLongerThanTheTimeOut) {
     EXPECT_EQ(observer->received[0].server_type, "PiKVM");
 }
 
+// In a new process: the case reads its own file sink (above).
 TEST_F(MonitorRequest, ThePasswordAppearsInNoLogLine) {
-    auto log_file = test_support::in_root("/var/log/lumeno.log");
-    LogSinkSettings::set(log_file.string(), 1024 * 1024, 1);
-    spdlog::set_level(spdlog::level::trace);
-    const std::string password = "s3cr3t-Pa55";
-    WebService service;
-    const std::string files[] = {
-        "web_api_user = \"viewer\"\nweb_api_password = \"" + password + "\"\n",
-        "web_api_user = \"viewer\"\nweb_api_password = \"" + password + "\n",
-        "web_api_user = \"viewer\"\nweb_api_password = " + password + "\n",
-        "web_api_user = \"" + password + "\"\nweb_api_password = [\"" + password + "\"]\n",
-    };
-    for (const auto& file : files) {
-        test_support::write_file(login_file, file);
-        DefaultBasicMonitor monitor;
-        monitor.init("trace", "file", log_file.string());
-        cycle(monitor);
-        monitor.get_logger()->flush();
-    }
-    auto log = test_support::read_file(log_file);
-    EXPECT_NE(log.find("server type: PiKVM"), std::string::npos) << log;
-    EXPECT_NE(log.find("lumeno_web.toml (line 2)"), std::string::npos) << log;
-    EXPECT_NE(log.find("web_api_password is not a text"), std::string::npos) << log;
-    EXPECT_EQ(log.find("s3cr3t"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Pa55"), std::string::npos) << log;
+    test_support::in_new_process([&] {
+        auto log_file = test_support::in_root("/var/log/lumeno.log");
+        LogSinkSettings::set(log_file.string(), 1024 * 1024, 1);
+        spdlog::set_level(spdlog::level::trace);
+        const std::string password = "s3cr3t-Pa55";
+        WebService service;
+        const std::string files[] = {
+            "web_api_user = \"viewer\"\nweb_api_password = \"" + password + "\"\n",
+            "web_api_user = \"viewer\"\nweb_api_password = \"" + password + "\n",
+            "web_api_user = \"viewer\"\nweb_api_password = " + password + "\n",
+            "web_api_user = \"" + password + "\"\nweb_api_password = [\"" + password + "\"]\n",
+        };
+        for (const auto& file : files) {
+            test_support::write_file(login_file, file);
+            DefaultBasicMonitor monitor;
+            monitor.init("trace", "file", log_file.string());
+            cycle(monitor);
+            monitor.get_logger()->flush();
+        }
+        auto log = test_support::read_file(log_file);
+        EXPECT_NE(log.find("server type: PiKVM"), std::string::npos) << log;
+        EXPECT_NE(log.find("lumeno_web.toml (line 2)"), std::string::npos) << log;
+        EXPECT_NE(log.find("web_api_password is not a text"), std::string::npos) << log;
+        EXPECT_EQ(log.find("s3cr3t"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Pa55"), std::string::npos) << log;
+    });
 }
 
 }  // namespace
