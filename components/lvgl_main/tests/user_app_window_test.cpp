@@ -83,7 +83,12 @@ class UserAppWindow : public ::testing::Test {
         ASSERT_TRUE(UserAppManager::instance().init(logger));
         fs::create_directories(apps_dir());
     }
-    void TearDown() override { window.reset(); }
+    // An app still held when the case ends is left as the user leaves it, which kills it and gives the
+    // display and the input back: the cases after this one in the process meet the gate open.
+    void TearDown() override {
+        if (window) UserAppState::dispatch(EvUserAppExit{});
+        window.reset();
+    }
 
     void open() {
         LvglWindowUserAPP::InitReso reso{logger, {}, [this] { return rig.clock(); }};
