@@ -205,6 +205,42 @@ TEST_F(WindowManager, ASnapshotRequestWritesOneBmpOfTheScreen) {
     EXPECT_EQ(u32(54), 0xFFF5F5F5u);
 }
 
+// A request that comes while a snapshot is written (here while its screen is drawn) gets a snapshot of
+// its own instead of being cleared with the one it came during.
+TEST_F(WindowManager, ARequestWhileASnapshotIsWrittenGetsOneOfItsOwn) {
+    FakeWindow::InitReso overview{"overview", 0, 1, ""};
+    WindowRegister::instance().register_window<Overview, FakeWindow::InitReso&>(overview);
+    ASSERT_TRUE(manager.register_window("WindowKvmOverrview"));
+    ASSERT_EQ(manager.run("WindowKvmOverrview"), 0);
+    int draws = 0;
+    lv_obj_add_event_cb(
+        lv_screen_active(),
+        [](lv_event_t* event) {
+            if ((*static_cast<int*>(lv_event_get_user_data(event)))++ == 0) std::raise(SIGRTMIN + 1);
+        },
+        LV_EVENT_DRAW_MAIN, &draws);
+    const auto dir = test_support::in_root("/dev/shm/corvane/ui/snapshots");
+    auto written = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().extension() == ".bmp") files.push_back(entry.path());
+        return files;
+    };
+
+    std::raise(SIGRTMIN + 1);
+    manager.exrun();
+    ASSERT_EQ(draws, 1);
+    auto first = written();
+    ASSERT_EQ(first.size(), 1u);
+    // Both may fall in the same second, under the same name: the first goes aside.
+    std::filesystem::rename(first[0], dir / "first");
+    EXPECT_TRUE(snapshot_requested);
+    manager.exrun();
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(written().size(), 1u);
+    EXPECT_FALSE(snapshot_requested);
+}
+
 // An ARGB8888 buffer over the pixels.
 lv_draw_buf_t argb_buffer(std::vector<std::uint8_t>& pixels, std::uint16_t w, std::uint16_t h,
                           std::uint16_t stride) {
