@@ -53,6 +53,10 @@ void ConnectionStream::end_head() {
     in_head_ = false;
 }
 
+void ConnectionStream::refuse_head() {
+    if (ending_ == Ending::none) ending_ = Ending::head_refused;
+}
+
 bool ConnectionStream::write_all(std::string_view text) {
     while (!text.empty()) {
         if (!wait_for(POLLOUT, write_timeout_)) return false;

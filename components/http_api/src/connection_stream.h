@@ -15,7 +15,7 @@
 class ConnectionStream : public httplib::Stream {
   public:
     using Clock = std::chrono::steady_clock;
-    enum class Ending { none, head_too_large, too_slow };
+    enum class Ending { none, head_too_large, head_refused, too_slow };
 
     ConnectionStream(int fd, size_t head_lines, size_t head_bytes, std::chrono::microseconds read_timeout,
                      std::chrono::microseconds write_timeout);
@@ -26,6 +26,11 @@ class ConnectionStream : public httplib::Stream {
     void begin_request(Clock::time_point deadline);
     // The library has read the whole head; what it reads next is the body.
     void end_head();
+    // Whether the library is still reading the head of the current request.
+    bool in_head() const { return in_head_; }
+    // The library refused the head: the connection ends with the server's own answer, so the library's
+    // reads and writes fail from here. A connection that a bound ended already keeps that ending.
+    void refuse_head();
     // Which bound, if any, ended the connection.
     Ending ending() const { return ending_; }
     // Writes the text whole for the server's own answer, also once the connection has ended.

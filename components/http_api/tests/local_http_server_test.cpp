@@ -262,6 +262,32 @@ TEST_F(LocalHttpServerLimits, ARefusedRequestLineEndsItsConnection) {
     sender.join();
 }
 
+// A head the parser refuses ends its connection, and its answer says so and only so.
+TEST_F(LocalHttpServerLimits, ARefusedHeadIsAnsweredWithConnectionCloseAlone) {
+    struct Case {
+        const char* what;
+        std::string head;
+        const char* status;
+    } cases[] = {
+        {"a request line", "x\r\n", "HTTP/1.1 400 Bad Request"},
+        {"a method", "BREW /api/echo/get HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"a long target", "GET /" + std::string(8192, 'a') + " HTTP/1.1\r\n\r\n",
+         "HTTP/1.1 414 URI Too Long"},
+        {"a range", "GET /api/echo/get HTTP/1.1\r\nRange: bytes=z\r\n\r\n",
+         "HTTP/1.1 416 Range Not Satisfiable"},
+    };
+    for (const auto& c : cases) {
+        RawClient client;
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send_text(c.head));
+        const std::string reply = client.replies_until_closed();
+        EXPECT_TRUE(reply.starts_with(std::string(c.status) + "\r\n")) << c.what << ": " << reply;
+        EXPECT_NE(reply.find("\r\nConnection: close\r\n"), std::string::npos) << c.what << ": " << reply;
+        EXPECT_EQ(reply.find("Keep-Alive"), std::string::npos) << c.what << ": " << reply;
+        EXPECT_EQ(reply.find("\r\nConnection:"), reply.rfind("\r\nConnection:")) << c.what << ": " << reply;
+    }
+}
+
 TEST_F(LocalHttpServerLimits, ARequestIsAnsweredBesideClientsSendingRefusedLines) {
     constexpr int kSenders = LocalHttpServer::kThreadLimit + 2;
     SlowClients senders(kPort, kSenders, 0, {"x\r\n", "x\r\n", 500ms});

@@ -11,7 +11,8 @@
 // {"error": "request header too large"}), and a request not read whole within the request time ends its
 // connection. So a client that sends an endless head holds no more memory than the bound, and one that
 // trickles holds its thread for no longer than the request time. A request whose head the library's parser
-// refuses (answered 400) ends its connection too, so that refused lines cannot hold a thread. A connection
+// refuses (answered 400, 414 or 416, with "Connection: close") ends its connection too, so that refused
+// lines cannot hold a thread. A connection
 // that the task queue turned away (GrowingThreadPool::turned_away) is closed unread.
 class BoundedHttpServer : public httplib::Server {
   public:
