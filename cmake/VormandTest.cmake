@@ -3,7 +3,9 @@ include(GoogleTest)
 set(VORMAND_SANDBOX ${CMAKE_SOURCE_DIR}/tests/sandbox/vormand-sandbox)
 
 if(VORMAND_SANITIZE AND VORMAND_REAL_LVGL)
-    # An installed LVGL 9.2.2 leaks its framebuffer driver's allocations; the UI's own leaks still count.
+    # An installed LVGL 9.2.2 leaks its framebuffer driver's descriptor and device name. The file hides every
+    # leak allocated inside the driver's two set-up functions, so also the UI's own leak of the driver's draw
+    # buffers, should it stop freeing them: the bundled library's builds run without it and catch that.
     list(APPEND VORMAND_SANITIZER_TEST_PROPERTIES ENVIRONMENT_MODIFICATION
          "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/real-lvgl-leaks.supp")
 endif()
