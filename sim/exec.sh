@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command inside a running simulated appliance's namespaces, from another shell of this machine:
 # its network (the local API on 127.0.0.1:65501, the host-info port), its files (the appliance root
-# /tmp/vormand-root) and its processes (the pids the run prints), e.g.
+# /tmp/vormand-root) and its processes (the pids the run prints; LUMENO below is the lumeno pid of its
+# start line, "simulated lcd edition: vidaxo N, lumeno LUMENO; ..."), e.g.
 #   sim/exec.sh curl -s http://127.0.0.1:65501/api/ui/get
 #   sim/exec.sh sim/bridge.sh /tmp/vormand-root signal off
-#   sim/exec.sh kill -TERM 143
+#   sim/exec.sh kill -TERM LUMENO
 # The run is found by the sandbox's pid that it wrote into its output folder (VORMAND_SIM_OUT, by default
 # BUILD_DIR/sim; without BUILD_DIR the Release run's build-release/, else the sanitizer run's build/). Needs
 # root, or the user who started the run.
