@@ -26,7 +26,6 @@
 #include "simulator_test.h"
 #include "slow_clients.h"
 #include "test_support/child_process.h"
-#include "test_support/eventually.h"
 #include "test_support/process_end.h"
 #include "test_support/sandbox.h"
 
@@ -55,18 +54,6 @@ bool serving(const std::string& edition) {
                    (edition != "lcd" || SimulatorRun::ui_loop_steps() > 0);
         },
         60s);
-}
-
-// The program's one process in the run. A child it forks bears its name until the child's exec, so this
-// waits until one process alone does.
-pid_t only(const SimulatorRun& run, const std::string& program) {
-    pid_t pid = -1;
-    test_support::eventually([&] {
-        const auto found = run.processes(program);
-        pid = found.size() == 1 ? found[0] : -1;
-        return pid > 0;
-    });
-    return pid;
 }
 
 bool set_strip(bool on, int brightness = 92) {
@@ -145,7 +132,7 @@ TEST_F(FaultRunTest, SigtermEndsLumenoWithinASecondWhileClientsHoldConnections) 
     SimulatorRun run("lcd");
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(serving("lcd")) << run.output();
-    const pid_t lumeno = only(run, "lumeno");
+    const pid_t lumeno = run.only_process("lumeno");
     ASSERT_GT(lumeno, 0) << run.output();
     SlowClients slow(api_port, 4, 4);
     TricklingBodies bodies(4);
@@ -186,7 +173,7 @@ TEST_P(StalledHelperTest, TheUiKeepsSteppingAndTheApiAnswers) {
     SimulatorRun run("lcd");
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(serving("lcd")) << run.output();
-    const pid_t helper = only(run, stall.program);
+    const pid_t helper = run.only_process(stall.program);
     ASSERT_GT(helper, 0) << stall.program;
     ASSERT_EQ(kill(helper, stall.signal), 0);
 
@@ -240,7 +227,7 @@ TEST_F(FaultRunTest, FramesResumeWhenVidaxoIsKilledAndStartedAgain) {
     ASSERT_TRUE(serving("oled")) << run.output();
     ASSERT_TRUE(set_strip(true));
     ASSERT_TRUE(strip_moves(10s)) << run.output();
-    const pid_t vidaxo = only(run, "vidaxo");
+    const pid_t vidaxo = run.only_process("vidaxo");
     ASSERT_GT(vidaxo, 0);
     ASSERT_EQ(kill(vidaxo, SIGKILL), 0);
     ASSERT_TRUE(SimulatorRun::wait_for([] { return !strip_moves(1s); }, 10s));
@@ -341,7 +328,7 @@ TEST_F(FaultRunTest, KillsDuringSettingsWritesLeaveAWholeSettingsFile) {
         SimulatorRun run("oled");
         ASSERT_TRUE(run.started());
         ASSERT_TRUE(serving("oled")) << round << "\n" << run.output();
-        const pid_t lumeno = only(run, "lumeno");
+        const pid_t lumeno = run.only_process("lumeno");
         ASSERT_GT(lumeno, 0);
         ASSERT_TRUE(set_strip(true));
         std::atomic<bool> stop{false};

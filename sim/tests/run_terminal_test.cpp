@@ -70,9 +70,9 @@ class RunTerminalTest : public SimulatorTest {
 
         // A Ctrl-C reaches the script alone, which stops the programs in order.
         for (const char* program : {"lumeno", "vidaxo"}) {
-            const auto pids = run.processes(program);
-            ASSERT_EQ(pids.size(), 1u) << program;
-            EXPECT_FALSE(in_foreground_group(pids[0])) << program << " would take the Ctrl-C itself";
+            const pid_t pid = run.only_process(program);
+            ASSERT_GT(pid, 0) << program;
+            EXPECT_FALSE(in_foreground_group(pid)) << program << " would take the Ctrl-C itself";
         }
         ASSERT_TRUE(run.type("\x03"));
         EXPECT_TRUE(run.wait_for_output("vidaxo ended with status", std::chrono::seconds(30)))

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/eventually.h"
 #include "test_support/sandbox.h"
 
 extern char** environ;
@@ -223,6 +224,16 @@ std::vector<pid_t> SimulatorRun::processes(const std::string& program) const {
         if (above == pid_) found.push_back(pid);
     }
     return found;
+}
+
+pid_t SimulatorRun::only_process(const std::string& program) const {
+    pid_t pid = -1;
+    test_support::eventually([&] {
+        const auto found = processes(program);
+        pid = found.size() == 1 ? found[0] : -1;
+        return pid > 0;
+    });
+    return pid;
 }
 
 std::string run_input_helpers(const std::string& commands) {

@@ -50,6 +50,9 @@ class SimulatorRun {
     // The run's processes (the script's descendants) that run the program of that file name, e.g.
     // "lumeno" or "dbus-daemon" (all of them for ""): the only ones a test may signal.
     std::vector<pid_t> processes(const std::string& program) const;
+    // The program's one process in the run, or -1. A child it forks bears its name until the child's exec,
+    // so this waits until one process alone does.
+    pid_t only_process(const std::string& program) const;
 
   private:
     // Kills the script and every program it started, and reaps the script.
