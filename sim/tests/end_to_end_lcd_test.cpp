@@ -34,8 +34,10 @@ TEST_F(EndToEndLcdTest, TheApiTheBridgeAndTheHostAgentReachTheirEnds) {
         api.Post("/api/ledstrip/set", R"({"on":true,"hor":5,"ver":3,"brightness":92})", "application/json");
     ASSERT_TRUE(on);
     EXPECT_EQ(on->status, 200) << on->body;
+    // Lit only from frames: vidaxo's log tells whether its pipeline came up.
     ASSERT_TRUE(SimulatorRun::wait_for([] { return read_strip().transfers > 20; }, std::chrono::seconds(30)))
-        << run.output();
+        << run.output() << "\nvidaxo.log:\n"
+        << test_support::read_file(run.out() / "vidaxo.log");
     const double green_at_1080p = mean_green(read_strip());
 
     const auto web_log = run.out() / "web-service.log";
