@@ -25,12 +25,6 @@ void write_server_type(std::string_view text) {
     test_support::write_file(test_support::in_root("/etc/kvm/server.txt"), text);
 }
 
-// The tests after each one in the process meet no server type file of its making.
-class BasicMonitor : public testing::Test {
-  protected:
-    void TearDown() override { std::filesystem::remove(test_support::in_root("/etc/kvm/server.txt")); }
-};
-
 TEST(BasicMonitorError, CategoryNamesAndMessages) {
     EXPECT_STREQ(basic_monitor_category().name(), "BasicMonitorError");
     struct Case {
@@ -44,7 +38,7 @@ TEST(BasicMonitorError, CategoryNamesAndMessages) {
     EXPECT_EQ(code.value(), 2);
 }
 
-TEST_F(BasicMonitor, ObserversAreKeyedByNameAndNotifiedInNameOrder) {
+TEST(BasicMonitor, ObserversAreKeyedByNameAndNotifiedInNameOrder) {
     DefaultBasicMonitor monitor;
     std::vector<std::string> calls;
     EXPECT_FALSE(monitor.add_observer("u8g2app", std::make_shared<NamedObserver>("first", calls)));
@@ -63,7 +57,7 @@ TEST_F(BasicMonitor, ObserversAreKeyedByNameAndNotifiedInNameOrder) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
 }
 
-TEST_F(BasicMonitor, ObserversHearNothingWithoutAKnownServerType) {
+TEST(BasicMonitor, ObserversHearNothingWithoutAKnownServerType) {
     struct Case {
         std::optional<std::string> file;  // none: no file at all
         size_t after_nine, after_ten;
@@ -93,7 +87,7 @@ TEST_F(BasicMonitor, ObserversHearNothingWithoutAKnownServerType) {
     }
 }
 
-TEST_F(BasicMonitor, ServerTypeIsReadUntilKnownAndThenKept) {
+TEST(BasicMonitor, ServerTypeIsReadUntilKnownAndThenKept) {
     DefaultBasicMonitor monitor;
     auto observer = std::make_shared<RecordingObserver>();
     monitor.add_observer("ui", observer);
@@ -115,7 +109,7 @@ TEST_F(BasicMonitor, ServerTypeIsReadUntilKnownAndThenKept) {
     for (const auto& status : observer->received) EXPECT_EQ(status.server_type, "PiKVM");
 }
 
-TEST_F(BasicMonitor, FirstCycleFallsBackWithoutTheWebService) {
+TEST(BasicMonitor, FirstCycleFallsBackWithoutTheWebService) {
     write_server_type("vormand");
     DefaultBasicMonitor monitor;
     auto observer = std::make_shared<RecordingObserver>();

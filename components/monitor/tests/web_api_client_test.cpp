@@ -214,14 +214,6 @@ class MonitorRequest : public testing::Test {
   protected:
     void SetUp() override {
         test_support::write_file(test_support::in_root("/etc/kvm/server.txt"), "pikvm\n");
-        // The settings file of an earlier case in the same process is not this case's.
-        std::filesystem::remove(login_file);
-    }
-
-    // The tests after this one in the process meet no settings file of its making.
-    void TearDown() override {
-        std::filesystem::remove(test_support::in_root("/etc/kvm/server.txt"));
-        std::filesystem::remove(login_file);
     }
 
     BasicStatus cycle(DefaultBasicMonitor& monitor) {

@@ -10,17 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tests after each one in the process meet no app or staging folder of its making.
-class ReplaceAppDir : public testing::Test {
-  protected:
-    void TearDown() override {
-        fs::remove_all(test_support::in_root("/userapp"));
-        for (const char* staged : {"/dev/shm/userapp", "/dev/shm/userapp.ab12cd"})
-            fs::remove_all(test_support::in_root(staged));
-    }
-};
-
-TEST_F(ReplaceAppDir, PutsTheNewCopyInPlaceOfTheOld) {
+TEST(ReplaceAppDir, PutsTheNewCopyInPlaceOfTheOld) {
     auto staged = test_support::in_root("/dev/shm/userapp/clock");
     auto installed = test_support::in_root("/userapp/clock");
     test_support::write_file(staged / "main.py", "new");
@@ -35,7 +25,7 @@ TEST_F(ReplaceAppDir, PutsTheNewCopyInPlaceOfTheOld) {
     EXPECT_FALSE(fs::exists(installed.string() + ".new"));
 }
 
-TEST_F(ReplaceAppDir, LeavesAppsNamedLikeTemporariesAndNothingOfItsOwn) {
+TEST(ReplaceAppDir, LeavesAppsNamedLikeTemporariesAndNothingOfItsOwn) {
     auto staged = test_support::in_root("/dev/shm/userapp.ab12cd/clock");
     auto installed = test_support::in_root("/userapp/clock");
     test_support::write_file(staged / "main.py", "new");
@@ -53,7 +43,7 @@ TEST_F(ReplaceAppDir, LeavesAppsNamedLikeTemporariesAndNothingOfItsOwn) {
         EXPECT_EQ(test_support::read_file(installed.parent_path() / other / "main.py"), other);
 }
 
-TEST_F(ReplaceAppDir, AFailedCopyKeepsTheInstalledApp) {
+TEST(ReplaceAppDir, AFailedCopyKeepsTheInstalledApp) {
     auto installed = test_support::in_root("/userapp/clock");
     test_support::write_file(installed / "main.py", "old");
     EXPECT_TRUE(replace_app_dir(test_support::in_root("/dev/shm/userapp/missing"), installed));

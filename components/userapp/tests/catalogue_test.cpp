@@ -112,14 +112,6 @@ class Catalogue : public ::testing::Test {
         ASSERT_TRUE(manager.init(logger));
     }
 
-    // The tests after this one in the process meet no settings, cache or staging name of its making.
-    void TearDown() override {
-        fs::remove(test_support::in_root(RepositoryEndpoint::settings_file));
-        fs::remove_all(test_support::in_root("/dev/shm/corvane"));
-        fs::remove(staging_parent / "userapp");
-        fs::remove_all(test_support::in_root("/root/keep"));
-    }
-
     void offer(const std::string& catalogue) {
         repository.put("scripts/apps.toml", catalogue);
         manager.refresh(10);

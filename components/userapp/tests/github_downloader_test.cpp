@@ -28,14 +28,6 @@ class Download : public ::testing::Test {
         downloader.set_endpoint(repository.endpoint());
     }
 
-    // The tests after this one in the process meet no download, link or blocker of its making.
-    void TearDown() override {
-        fs::remove_all(test_support::in_root("/dev/shm/corvane"));
-        fs::remove_all(test_support::in_root("/dev/shm/userapp"));
-        fs::remove(test_support::in_root("/dev/shm/blocker"));
-        fs::remove(test_support::in_root("/etc/kvm/lumeno.toml"));
-    }
-
     FixtureRepository repository;
     std::shared_ptr<CapturingLogger> logger = std::make_shared<CapturingLogger>();
     GitHubDownloader downloader;

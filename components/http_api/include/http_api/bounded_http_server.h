@@ -12,8 +12,8 @@
 // connection. So a client that sends an endless head holds no more memory than the bound, and one that
 // trickles holds its thread for no longer than the request time. A request whose head the library's parser
 // refuses (answered 400, 414 or 416, with "Connection: close") ends its connection too, so that refused
-// lines cannot hold a thread. A connection
-// that the task queue turned away (GrowingThreadPool::turned_away) is closed unread.
+// lines cannot hold a thread. A connection that the task queue turned away (GrowingThreadPool::turned_away)
+// is closed unread.
 class BoundedHttpServer : public httplib::Server {
   public:
     BoundedHttpServer(size_t header_lines, size_t head_bytes, std::chrono::milliseconds request_time);
